@@ -1,0 +1,16 @@
+# Collects the sources of one library folder. Platform code lives in pairs of files named
+# <name>_posix.cpp and <name>_windows.cpp; only the pair member for the build target is kept.
+function(offerdesk_collect_sources out_var dir)
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(_kept)
+  foreach(_f IN LISTS _all)
+    if(WIN32 AND _f MATCHES "_posix\\.cpp$")
+      continue()
+    endif()
+    if(NOT WIN32 AND _f MATCHES "_windows\\.cpp$")
+      continue()
+    endif()
+    list(APPEND _kept "${_f}")
+  endforeach()
+  set(${out_var} ${_kept} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/orrivan/errors/error.h"
+
+namespace offerdesk::common::json {
+
+// Deepest nesting of arrays and objects a document may have; deeper input is refused rather
+// than risking the stack of whoever walks the value afterwards.
+inline constexpr int kMaxDepth = 10000;
+
+// Parses a text that must hold exactly one JSON value (white space around it is allowed).
+// Duplicate keys: the last one wins. Errors carry the reader's message, such as
+// "parse error at line 1, column 2: syntax error while parsing object key - ...".
+errors::Expected<nlohmann::json> Parse(std::string_view text);
+errors::Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text);
+
+// Parses the first JSON value of a text and ignores whatever follows it. A text holding only
+// white space gives an error of kind kEmptyResponseBody.
+errors::Expected<nlohmann::json> ParseFirst(std::string_view text);
+errors::Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text);
+
+// Name of a value's JSON type as messages show it: "string", "number", "object", ...
+std::string_view TypeName(const nlohmann::json& value);
+std::string_view TypeName(const nlohmann::ordered_json& value);
+
+}  // namespace offerdesk::common::json

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace offerdesk::common::errors {
+
+// What an error stands for, so that callers test the value and never its text.
+enum class Kind {
+  kGeneric,
+  // File system.
+  kNotExist,          // the file or directory does not exist
+  kPermission,        // access denied
+  // Plug-in configuration paths.
+  kInvalidPath,         // "invalid path"
+  kPathTypeNotMatched,  // "path type not matched"
+  kPathNotFound,        // "path not found"
+  kUnexpectedType,      // "unexpected type"
+  // HTTP and REST.
+  kTransport,          // connection, name lookup, TLS, time-out
+  kErrorResponse,      // non-success status; Status() and Detail() (the raw body)
+  kEmptyResponseBody,  // "empty response body"
+  // Shared error types of the service clients.
+  kInvalidToken,
+  kServerError,  // Status() holds the HTTP status
+  kModelNotFound,
+  kNotAuthenticated,
+};
+
+// An error value: the user-facing text, what kind of failure it is and, when it wraps
+// another error, that cause. Cheap to copy.
+class Error {
+ public:
+  Error() = default;
+  explicit Error(std::string message) : message_(std::move(message)) {}
+  Error(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+
+  // A new error with its own text whose cause is `cause`.
+  static Error Wrap(std::string message, Error cause) {
+    Error e(std::move(message));
+    e.cause_ = std::make_shared<const Error>(std::move(cause));
+    return e;
+  }
+
+  const std::string& Message() const { return message_; }
+  Kind kind() const { return kind_; }
+  const Error* Cause() const { return cause_.get(); }
+
+  // True when this error or any error in its cause chain is of `kind`.
+  bool Is(Kind kind) const {
+    for (const Error* e = this; e != nullptr; e = e->Cause()) {
+      if (e->kind_ == kind) return true;
+    }
+    return false;
+  }
+
+  // Extra data of some kinds: the HTTP status and a detail text (a response body).
+  int Status() const { return status_; }
+  const std::string& Detail() const { return detail_; }
+  Error& WithStatus(int status) {
+    status_ = status;
+    return *this;
+  }
+  Error& WithDetail(std::string detail) {
+    detail_ = std::move(detail);
+    return *this;
+  }
+
+ private:
+  Kind kind_ = Kind::kGeneric;
+  std::string message_;
+  std::shared_ptr<const Error> cause_;
+  int status_ = 0;
+  std::string detail_;
+};
+
+// A result or an error; Expected<> (void) is "an error or nothing".
+template <class T = void>
+using Expected = std::expected<T, Error>;
+
+inline std::unexpected<Error> Fail(Error error) { return std::unexpected<Error>(std::move(error)); }
+inline std::unexpected<Error> Fail(std::string message) {
+  return std::unexpected<Error>(Error(std::move(message)));
+}
+inline std::unexpected<Error> Fail(Kind kind, std::string message) {
+  return std::unexpected<Error>(Error(kind, std::move(message)));
+}
+
+}  // namespace offerdesk::common::errors

@@ -1,0 +1,1 @@
+#include "plugin/main/catalog_plugin.h"

@@ -1,0 +1,2 @@
+// Process entry of the offerdesk plug-in.
+int main() { return 0; }

@@ -1,0 +1,44 @@
+#include "local_server.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace offerdesk::tools {
+
+LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) {}
+
+LocalServer::LocalServer(const std::string& cert_path, const std::string& key_path)
+    : server_(std::make_unique<httplib::SSLServer>(cert_path.c_str(), key_path.c_str())), tls_(true) {
+  if (!server_->is_valid()) throw std::runtime_error("LocalServer: invalid TLS certificate or key");
+}
+
+LocalServer::~LocalServer() { Stop(); }
+
+void LocalServer::Start() {
+  server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    std::lock_guard lock(mutex_);
+    client_ports_.insert(req.remote_port);
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("LocalServer: cannot bind 127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void LocalServer::Stop() {
+  if (thread_.joinable()) {
+    server_->stop();
+    thread_.join();
+  }
+}
+
+int LocalServer::accepted_connections() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(client_ports_.size());
+}
+
+std::string LocalServer::url() const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+}  // namespace offerdesk::tools
