@@ -43,7 +43,8 @@ class PluginContext : public ConfigChecker {
   virtual std::string DopplerEndpoint() = 0;
   virtual std::string Locale() = 0;
   virtual std::string LoggregatorEndpoint() = 0;
-  virtual PluginConfig& GetPluginConfig() = 0;
+  // The plug-in's own key/value configuration (loaded on first use).
+  virtual plugin::PluginConfig& PluginConfig() = 0;
   virtual std::string PluginDirectory() = 0;
   // Exchanges the stored refresh token for new tokens and stores both; returns the new access
   // token. On failure nothing is stored.
