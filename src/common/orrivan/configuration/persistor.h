@@ -18,9 +18,17 @@ class Persistor {
   // kind errors::Kind::kNotExist; other file-system and JSON errors come back with their text.
   virtual errors::Expected<nlohmann::json> Load() = 0;
 
+  // Like Load, but objects keep the order their members have in the file, for readers where
+  // the later of two matching keys must win. The default keeps the sorted order of Load.
+  virtual errors::Expected<nlohmann::ordered_json> LoadOrdered() {
+    auto value = Load();
+    if (!value) return errors::Fail(value.error());
+    return nlohmann::ordered_json(*value);
+  }
+
   // Writes the value as indented JSON (two spaces, no trailing newline) through the shared
   // JSON writer. nlohmann::json objects come out with sorted keys, ordered_json records in
-  // declaration order.
+  // declaration order. The file is replaced whole or not at all.
   virtual errors::Expected<void> Save(const nlohmann::json& source) = 0;
   virtual errors::Expected<void> Save(const nlohmann::ordered_json& source) = 0;
 };

@@ -1,0 +1,48 @@
+#include "common/file_helpers/file.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace offerdesk::common::file_helpers {
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(status);
+}
+
+errors::Error FileError(std::string_view op, std::string_view path, int error_number) {
+  std::string text = std::error_code(error_number, std::generic_category()).message();
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  errors::Kind kind = errors::Kind::kGeneric;
+  if (error_number == ENOENT) kind = errors::Kind::kNotExist;
+  if (error_number == EACCES || error_number == EPERM) kind = errors::Kind::kPermission;
+  std::string message;
+  message.reserve(op.size() + path.size() + text.size() + 3);
+  message.append(op).append(" ").append(path).append(": ").append(text);
+  return errors::Error(kind, std::move(message));
+}
+
+errors::Expected<std::string> ReadWholeFile(const std::string& path) {
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return errors::Fail(FileError("open", path, errno != 0 ? errno : EIO));
+  std::string contents;
+  char buffer[64 * 1024];
+  while (true) {
+    errno = 0;
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    contents.append(buffer, n);
+    if (n < sizeof buffer) {
+      if (std::ferror(file.get())) return errors::Fail(FileError("read", path, errno != 0 ? errno : EIO));
+      break;
+    }
+  }
+  return contents;
+}
+
+}  // namespace offerdesk::common::file_helpers
