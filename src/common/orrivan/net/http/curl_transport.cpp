@@ -1,0 +1,276 @@
+#include "common/orrivan/net/http/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "common/orrivan/net/http/curl_trust_roots.h"
+#include "common/orrivan/net/http/proxy.h"
+
+namespace offerdesk::common::http {
+
+namespace {
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// "Get", "Post": how a failed exchange names its method.
+std::string OperationName(std::string_view method) {
+  std::string op(method);
+  for (size_t i = 1; i < op.size(); ++i) {
+    if (op[i] >= 'A' && op[i] <= 'Z') op[i] = static_cast<char>(op[i] - 'A' + 'a');
+  }
+  return op;
+}
+
+errors::Error TransportError(const HttpRequest& request, const std::string& reason) {
+  return errors::Error(errors::Kind::kTransport,
+                       OperationName(request.method) + " \"" + request.url.Redacted() + "\": " + reason);
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Headers the transport writes itself from the request's other fields.
+bool IsTransportOwnedHeader(std::string_view name) {
+  return EqualsIgnoreCase(name, "Host") || EqualsIgnoreCase(name, "Content-Length") ||
+         EqualsIgnoreCase(name, "Transfer-Encoding") || EqualsIgnoreCase(name, "Trailer");
+}
+
+// Collects the response while libcurl reads it.
+struct Exchange {
+  HttpResponse response;
+  bool in_final_headers = false;  // between a non-1xx status line and its empty line
+  bool headers_done = false;      // later lines are trailers
+  std::istream* body_stream = nullptr;
+  bool body_read_failed = false;
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  size_t length = size * count;
+  std::string_view line(data, length);
+  if (line.starts_with("HTTP/")) {
+    // A new status line: an interim (1xx) answer is replaced by the final one.
+    std::string_view status = TrimSpace(line);
+    ex->response = HttpResponse{};
+    ex->response.status_line = std::string(status);
+    size_t space = status.find(' ');
+    ex->response.proto = std::string(status.substr(0, space));
+    if (space != std::string_view::npos) {
+      std::string_view code = status.substr(space + 1, 3);
+      int value = 0;
+      for (char c : code) value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+      ex->response.status_code = value;
+    }
+    ex->in_final_headers = true;
+    ex->headers_done = false;
+    return length;
+  }
+  if (ex->headers_done) return length;
+  std::string_view content = TrimSpace(line);
+  if (content.empty()) {
+    if (ex->response.status_code >= 200) ex->headers_done = true;
+    ex->in_final_headers = false;
+    return length;
+  }
+  if (!ex->in_final_headers) return length;
+  if ((line.front() == ' ' || line.front() == '\t') && !ex->response.headers.empty()) {
+    // A folded line continues the previous header's value.
+    ex->response.headers.back().second += " " + std::string(content);
+    return length;
+  }
+  size_t colon = content.find(':');
+  if (colon == std::string_view::npos) return length;
+  ex->response.headers.emplace_back(std::string(TrimSpace(content.substr(0, colon))),
+                                    std::string(TrimSpace(content.substr(colon + 1))));
+  return length;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  ex->response.body.append(data, size * count);
+  return size * count;
+}
+
+size_t OnReadBody(char* buffer, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  ex->body_stream->read(buffer, static_cast<std::streamsize>(size * count));
+  if (ex->body_stream->bad()) {
+    ex->body_read_failed = true;
+    return CURL_READFUNC_ABORT;
+  }
+  return static_cast<size_t>(ex->body_stream->gcount());
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  bool Append(const std::string& line) {
+    curl_slist* next = curl_slist_append(list, line.c_str());
+    if (next == nullptr) return false;
+    list = next;
+    return true;
+  }
+};
+
+}  // namespace
+
+struct CurlTransport::Impl {
+  CurlTransportOptions options;
+  CURL* handle = nullptr;
+  std::mutex mutex;
+};
+
+CurlTransport::CurlTransport(CurlTransportOptions options) : impl_(std::make_unique<Impl>()) {
+  InitCurlOnce();
+  impl_->options = options;
+  impl_->handle = curl_easy_init();
+}
+
+CurlTransport::~CurlTransport() {
+  if (impl_->handle != nullptr) curl_easy_cleanup(impl_->handle);
+}
+
+errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
+  std::lock_guard lock(impl_->mutex);
+  CURL* h = impl_->handle;
+  if (h == nullptr) return std::unexpected(TransportError(request, "cannot initialise libcurl"));
+  if (request.url.scheme != "http" && request.url.scheme != "https") {
+    return std::unexpected(
+        TransportError(request, "unsupported protocol scheme \"" + request.url.scheme + "\""));
+  }
+  if (request.url.host.empty()) return std::unexpected(TransportError(request, "no Host in request URL"));
+  for (const auto& [name, values] : request.header) {
+    if (!ValidHeaderName(name)) {
+      return std::unexpected(TransportError(request, "invalid header field name \"" + name + "\""));
+    }
+    for (const auto& value : values) {
+      // The value is not shown: it may be a credential.
+      if (!ValidHeaderValue(value)) {
+        return std::unexpected(TransportError(request, "invalid header field value for \"" + name + "\""));
+      }
+    }
+  }
+
+  // The whole-exchange limit: the transport's own and the request's deadline, the earlier wins.
+  long timeout_ms = static_cast<long>(impl_->options.timeout.count());
+  if (request.deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline -
+                                                                      std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return std::unexpected(TransportError(request, "time limit exceeded before the request was sent"));
+    }
+    timeout_ms = timeout_ms == 0 ? static_cast<long>(left.count())
+                                 : std::min(timeout_ms, static_cast<long>(left.count()));
+  }
+
+  // Reset drops the previous request's options but keeps the open connections.
+  curl_easy_reset(h);
+  Exchange ex;
+  char error_text[CURL_ERROR_SIZE] = {};
+  std::string url = request.url.String();
+  ProxySettings proxy = ProxyFromEnvironment(request.url);
+  HeaderList headers;
+
+  bool ok = true;
+  auto set = [&](CURLoption option, auto value) {
+    if (ok && curl_easy_setopt(h, option, value) != CURLE_OK) ok = false;
+  };
+  set(CURLOPT_ERRORBUFFER, error_text);
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_PATH_AS_IS, 1L);
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(impl_->options.connect_timeout.count()));
+  set(CURLOPT_TIMEOUT_MS, timeout_ms);
+  set(CURLOPT_TCP_KEEPALIVE, 1L);
+  set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(impl_->options.keep_alive.count()));
+  set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(impl_->options.keep_alive.count()));
+  // The body is delivered as the server sent it: no compressed encoding is asked for.
+  set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (ok && ApplyTrustRoots(h) != CURLE_OK) ok = false;
+  set(CURLOPT_PROXY, proxy.proxy.c_str());
+  if (!proxy.no_proxy.empty()) set(CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  set(CURLOPT_HEADERFUNCTION, &OnHeader);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&ex));
+  set(CURLOPT_WRITEFUNCTION, &OnBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&ex));
+
+  bool has_body =
+      request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+  if (request.method == "HEAD") {
+    set(CURLOPT_NOBODY, 1L);
+  } else if (has_body) {
+    set(CURLOPT_POST, 1L);
+    if (request.body_stream) {
+      ex.body_stream = request.body_stream.get();
+      set(CURLOPT_READFUNCTION, &OnReadBody);
+      set(CURLOPT_READDATA, static_cast<void*>(&ex));
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.content_length));
+      if (request.content_length < 0) ok = ok && headers.Append("Transfer-Encoding: chunked");
+    } else {
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      set(CURLOPT_POSTFIELDS, request.body.data());
+    }
+    if (request.method != "POST") set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "GET") {
+    set(CURLOPT_HTTPGET, 1L);
+  } else {
+    set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  for (const auto& [name, values] : request.header) {
+    if (IsTransportOwnedHeader(name)) continue;
+    for (const auto& value : values) {
+      // "Name;" is libcurl's way of sending a header with an empty value.
+      ok = ok && headers.Append(value.empty() ? name + ";" : name + ": " + value);
+    }
+  }
+  // Keep libcurl from adding headers of its own that the request did not ask for.
+  if (!request.header.Has("Accept")) ok = ok && headers.Append("Accept:");
+  if (has_body && !request.header.Has("Content-Type")) ok = ok && headers.Append("Content-Type:");
+  if (!request.header.Has("Expect")) ok = ok && headers.Append("Expect:");
+  set(CURLOPT_HTTPHEADER, headers.list);
+  if (!ok) return std::unexpected(TransportError(request, "cannot prepare the request"));
+
+  CURLcode rc = curl_easy_perform(h);
+  // Drop the pointers into this call's locals before they go away.
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  if (rc != CURLE_OK) {
+    if (ex.body_read_failed)
+      return std::unexpected(TransportError(request, "reading the request body failed"));
+    std::string reason = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(rc);
+    return std::unexpected(TransportError(request, reason));
+  }
+  long code = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  if (code != 0) ex.response.status_code = static_cast<int>(code);
+  return std::move(ex.response);
+}
+
+}  // namespace offerdesk::common::http

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "common/orrivan/errors/error.h"
+#include "common/orrivan/net/http/http_types.h"
+#include "common/orrivan/net/http/transport.h"
+
+namespace offerdesk::common::http {
+
+// Connection settings of a CurlTransport.
+struct CurlTransportOptions {
+  // Time to set up a connection, TCP and TLS handshake together.
+  std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
+  // Idle time before TCP keep-alive probes start, and the interval between them.
+  std::chrono::seconds keep_alive = std::chrono::seconds(30);
+  // Time limit of each whole exchange; zero means none. A request's own deadline, when
+  // earlier, wins.
+  std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
+};
+
+// The real transport, on libcurl. It keeps one handle for its whole life, so one connection
+// per host serves every request sent through it (HTTP/1.1 keep-alive). It speaks http and
+// https only, verifies server certificates against the trusted roots and never turns that
+// off, takes proxies from the standard environment variables, asks for no compressed
+// encoding, and never follows redirects itself (HttpClient does, so that every hop passes
+// through the layers above). Exchanges are serialised: one at a time per transport.
+class CurlTransport : public Transport {
+ public:
+  explicit CurlTransport(CurlTransportOptions options = {});
+  ~CurlTransport() override;
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  errors::Expected<HttpResponse> RoundTrip(HttpRequest& request) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace offerdesk::common::http

@@ -1,0 +1,100 @@
+#include "common/orrivan/net/http/http_client.h"
+
+#include <string>
+#include <utility>
+
+#include "common/orrivan/net/http/curl_transport.h"
+
+namespace offerdesk::common::http {
+
+namespace {
+
+std::string OperationName(std::string_view method) {
+  std::string op(method);
+  for (size_t i = 1; i < op.size(); ++i) {
+    if (op[i] >= 'A' && op[i] <= 'Z') op[i] = static_cast<char>(op[i] - 'A' + 'a');
+  }
+  return op;
+}
+
+errors::Error RedirectError(const HttpRequest& request, const std::string& reason) {
+  return errors::Error(errors::Kind::kTransport,
+                       OperationName(request.method) + " \"" + request.url.Redacted() + "\": " + reason);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool SameOrigin(const Url& a, const Url& b) {
+  return a.scheme == b.scheme && Lower(a.Hostname()) == Lower(b.Hostname()) &&
+         a.EffectivePort() == b.EffectivePort();
+}
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(std::shared_ptr<Transport> transport, std::chrono::milliseconds timeout)
+    : transport_(std::move(transport)), timeout_(timeout) {}
+
+errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
+  if (timeout_.count() > 0) {
+    auto deadline = std::chrono::steady_clock::now() + timeout_;
+    if (!request.deadline || deadline < *request.deadline) request.deadline = deadline;
+  }
+  const Url first_url = request.url;
+  for (int redirects = 0;; ++redirects) {
+    auto response = transport_->RoundTrip(request);
+    if (!response || !IsRedirect(response->status_code)) return response;
+
+    std::string location = response->GetHeader("Location");
+    if (location.empty()) return response;
+    auto ref = Url::ParseReference(location);
+    if (!ref) {
+      return std::unexpected(RedirectError(
+          request, "failed to parse Location header \"" + location + "\": " + ref.error().Message()));
+    }
+    Url next = request.url.ResolveReference(*ref);
+    next.fragment.clear();
+    next.has_fragment = false;
+    if (next.scheme != "http" && next.scheme != "https") {
+      return std::unexpected(
+          RedirectError(request, "redirect to unsupported protocol scheme \"" + next.scheme + "\""));
+    }
+    if (next.host.empty()) return std::unexpected(RedirectError(request, "redirect without host"));
+    if (redirects + 1 > kMaxRedirects) {
+      return std::unexpected(
+          RedirectError(request, "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
+    }
+
+    int status = response->status_code;
+    if (status == 307 || status == 308) {
+      // The body goes again; a stream already read cannot.
+      if (request.body_stream) return response;
+    } else {
+      if (request.method != "GET" && request.method != "HEAD") request.method = "GET";
+      request.body.clear();
+      request.body_stream.reset();
+      request.content_length = 0;
+    }
+    if (!SameOrigin(first_url, next)) {
+      request.header.Del("Authorization");
+      request.header.Del("Www-Authenticate");
+      request.header.Del("Cookie");
+      request.header.Del("Cookie2");
+    }
+    request.url = std::move(next);
+  }
+}
+
+std::shared_ptr<HttpClient> NewDefaultHttpClient() {
+  return std::make_shared<HttpClient>(std::make_shared<CurlTransport>());
+}
+
+}  // namespace offerdesk::common::http

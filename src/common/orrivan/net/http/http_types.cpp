@@ -1,0 +1,38 @@
+#include "common/orrivan/net/http/http_types.h"
+
+namespace offerdesk::common::http {
+
+errors::Expected<HttpRequest> NewHttpRequest(std::string_view method, std::string_view url) {
+  if (!ValidHeaderName(method)) {
+    return errors::Fail("invalid method \"" + std::string(method) + "\"");
+  }
+  auto parsed = Url::Parse(url);
+  if (!parsed) return std::unexpected(parsed.error());
+  if (parsed->scheme != "http" && parsed->scheme != "https") {
+    return errors::Fail("unsupported protocol scheme \"" + parsed->scheme + "\" in URL " +
+                        parsed->Redacted());
+  }
+  HttpRequest request;
+  request.method = std::string(method);
+  request.url = std::move(*parsed);
+  return request;
+}
+
+std::string HttpResponse::GetHeader(std::string_view name) const {
+  std::string key = CanonicalHeaderKey(name);
+  for (const auto& [n, v] : headers) {
+    if (CanonicalHeaderKey(n) == key) return v;
+  }
+  return "";
+}
+
+std::vector<std::string> HttpResponse::HeaderValues(std::string_view name) const {
+  std::string key = CanonicalHeaderKey(name);
+  std::vector<std::string> values;
+  for (const auto& [n, v] : headers) {
+    if (CanonicalHeaderKey(n) == key) values.push_back(v);
+  }
+  return values;
+}
+
+}  // namespace offerdesk::common::http

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/orrivan/errors/error.h"
+#include "common/orrivan/net/http/header.h"
+#include "common/orrivan/net/http/url.h"
+
+namespace offerdesk::common::http {
+
+// One HTTP request on its way to a transport: what a server will receive, plus the deadline of
+// the whole exchange.
+struct HttpRequest {
+  std::string method = "GET";
+  Url url;
+  Header header;
+  // The body bytes. Ignored when body_stream is set.
+  std::string body;
+  // A body read while sending, for contents that are not in memory.
+  std::shared_ptr<std::istream> body_stream;
+  // Length of the body in bytes; -1 when a stream's length is not known beforehand, in which
+  // case it is sent in chunked transfer encoding.
+  std::int64_t content_length = 0;
+  // The exchange must be over by then; none means no limit.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+
+  // True when the request carries a body (possibly empty but with a stated length of zero
+  // for methods that expect one).
+  bool HasBody() const { return body_stream != nullptr || content_length != 0 || !body.empty(); }
+  // Replaces the body by in-memory bytes of known length.
+  void SetBody(std::string bytes) {
+    body = std::move(bytes);
+    body_stream.reset();
+    content_length = static_cast<std::int64_t>(body.size());
+  }
+};
+
+// Creates a request after checking what a transport cannot send: a method that is not an HTTP
+// token, a malformed URL, a scheme other than http and https, a URL without host.
+errors::Expected<HttpRequest> NewHttpRequest(std::string_view method, std::string_view url);
+
+// One HTTP response, kept as received so that it can be shown again as message text.
+struct HttpResponse {
+  int status_code = 0;
+  // The status line as received, without its line end: "HTTP/1.1 200 OK".
+  std::string status_line;
+  // The protocol named in the status line: "HTTP/1.1".
+  std::string proto;
+  // Header lines in the order received, names as the server wrote them.
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // First value of a header, found whatever the case of its name; "" when absent.
+  std::string GetHeader(std::string_view name) const;
+  // Every value of a header, in the order received.
+  std::vector<std::string> HeaderValues(std::string_view name) const;
+};
+
+}  // namespace offerdesk::common::http

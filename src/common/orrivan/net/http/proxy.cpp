@@ -1,0 +1,58 @@
+#include "common/orrivan/net/http/proxy.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace offerdesk::common::http {
+
+namespace {
+
+std::string FirstSet(const EnvLookup& env, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (auto value = env(name); value && !value->empty()) return *value;
+  }
+  return "";
+}
+
+bool IsLoopback(std::string host) {
+  for (char& c : host) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (host == "localhost" || host == "::1") return true;
+  if (!host.starts_with("127.")) return false;
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.') {
+      ++dots;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return dots == 3;
+}
+
+}  // namespace
+
+std::optional<std::string> GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env) {
+  ProxySettings settings;
+  if (IsLoopback(url.Hostname())) return settings;
+  if (url.scheme == "https") {
+    settings.proxy = FirstSet(env, {"https_proxy", "HTTPS_PROXY"});
+  } else if (url.scheme == "http") {
+    bool cgi = env("REQUEST_METHOD").has_value();
+    settings.proxy = cgi ? FirstSet(env, {"http_proxy"}) : FirstSet(env, {"http_proxy", "HTTP_PROXY"});
+  }
+  if (settings.proxy.empty()) settings.proxy = FirstSet(env, {"all_proxy", "ALL_PROXY"});
+  if (settings.proxy.empty()) return settings;
+  if (settings.proxy.find("://") == std::string::npos) settings.proxy = "http://" + settings.proxy;
+  settings.no_proxy = FirstSet(env, {"no_proxy", "NO_PROXY"});
+  return settings;
+}
+
+}  // namespace offerdesk::common::http

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/orrivan/net/http/url.h"
+
+namespace offerdesk::common::http {
+
+// Reads one environment variable; none when it is not set.
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The process environment.
+std::optional<std::string> GetEnv(const std::string& name);
+
+// Where a request goes: through `proxy` (a URL, "" for a direct connection), except for hosts
+// matched by `no_proxy` (a comma-separated list of host names, domains and addresses).
+struct ProxySettings {
+  std::string proxy;
+  std::string no_proxy;
+};
+
+// The proxy for `url` from the standard variables. https URLs use https_proxy, then
+// HTTPS_PROXY; http URLs use http_proxy, then HTTP_PROXY (the upper-case one is ignored when
+// REQUEST_METHOD is set: in a CGI program it can be set by a client through a "Proxy:" request
+// header); both fall back to all_proxy, then ALL_PROXY. Empty values count as unset. A proxy
+// given without a scheme is an http proxy. The exceptions come from no_proxy, then NO_PROXY.
+// Requests to localhost and loopback addresses never go through a proxy.
+ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env = GetEnv);
+
+}  // namespace offerdesk::common::http
