@@ -1,0 +1,103 @@
+#include "common/orrivan/net/http/rest/client.h"
+
+#include <utility>
+
+#include "common/json/json_reader.h"
+
+namespace offerdesk::common::rest {
+
+namespace {
+
+errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
+  auto value = json::ParseFirst(body);
+  if (!value) {
+    if (value.error().kind() == errors::Kind::kEmptyResponseBody)
+      return std::unexpected(ErrEmptyResponseBody());
+    return std::unexpected(value.error());
+  }
+  return decoder(*value);
+}
+
+}  // namespace
+
+errors::Error DecodeError(const std::exception& ex) {
+  std::string message = ex.what();
+  if (!message.empty() && message.front() == '[') {
+    if (size_t close = message.find("] "); close != std::string::npos) message.erase(0, close + 2);
+  }
+  return errors::Error(message);
+}
+
+errors::Error ErrorResponse(int StatusCode, const std::string& Message) {
+  errors::Error error(errors::Kind::kErrorResponse, "Error response from server. Status code: " +
+                                                        std::to_string(StatusCode) + "; message: " + Message);
+  error.WithStatus(StatusCode).WithDetail(Message);
+  return error;
+}
+
+errors::Error ErrEmptyResponseBody() {
+  return errors::Error(errors::Kind::kEmptyResponseBody, "empty response body");
+}
+
+void applyDefaultHeader(const http::Header& defaults, http::HttpRequest& req) {
+  for (const auto& [key, values] : defaults) {
+    if (!req.header.Get(key).empty()) continue;
+    for (const auto& value : values) req.header.Add(key, value);
+  }
+}
+
+DoResult Client::Do(Request& r, const ResponseTarget& respV, const Decoder& errV) const {
+  DoResult result;
+  auto req = r.Build();
+  if (!req) {
+    result.error = req.error();
+    return result;
+  }
+  applyDefaultHeader(DefaultHeader, *req);
+  if (req->header.Get("Accept").empty()) req->header.Set("Accept", "application/json");
+  if (req->header.Get("Content-Type").empty()) req->header.Set("Content-Type", "application/json");
+
+  if (!HTTPClient) {
+    result.error = errors::Error(errors::Kind::kTransport, "no HTTP client to send the request with");
+    return result;
+  }
+  auto response = HTTPClient->Do(std::move(*req));
+  if (!response) {
+    result.error = response.error();
+    return result;
+  }
+  result.response = std::move(*response);
+  const http::HttpResponse& res = *result.response;
+
+  if (res.status_code < 200 || res.status_code > 299) {
+    if (!res.body.empty() && errV) {
+      if (Decode(res.body, errV)) return result;
+    }
+    result.error = ErrorResponse(res.status_code, res.body);
+    return result;
+  }
+
+  struct Deliver {
+    const std::string& body;
+    errors::Expected<void> operator()(std::monostate) const { return {}; }
+    errors::Expected<void> operator()(std::string* sink) const {
+      if (sink != nullptr) sink->append(body);
+      return {};
+    }
+    errors::Expected<void> operator()(std::ostream* sink) const {
+      if (sink == nullptr) return {};
+      sink->write(body.data(), static_cast<std::streamsize>(body.size()));
+      if (!*sink) return errors::Fail("Error writing response body");
+      return {};
+    }
+    errors::Expected<void> operator()(const Decoder& decoder) const {
+      if (!decoder) return {};
+      return Decode(body, decoder);
+    }
+  };
+  if (auto delivered = std::visit(Deliver{res.body}, respV.get()); !delivered)
+    result.error = delivered.error();
+  return result;
+}
+
+}  // namespace offerdesk::common::rest

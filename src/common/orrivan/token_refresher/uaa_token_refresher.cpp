@@ -1,0 +1,109 @@
+#include "common/orrivan/token_refresher/uaa_token_refresher.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/json/json_reader.h"
+#include "common/orrivan/errors/shared_errors.h"
+
+namespace offerdesk::common::token_refresher {
+
+namespace {
+
+// The client credentials: client id "cf", a colon, an empty secret.
+constexpr std::string_view kClientCredentials = "cf:";
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
+  }
+  if (size_t rest = bytes.size() - i; rest > 0) {
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[n >> 18];
+    out += kAlphabet[(n >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Reads the text members of an answer; a member of another type is an error, an absent one
+// stays empty.
+struct Members {
+  std::vector<std::pair<const char*, std::string*>> fields;
+
+  errors::Expected<void> operator()(const nlohmann::json& value) const {
+    if (value.is_null()) return {};
+    if (!value.is_object()) {
+      return errors::Fail("cannot read the answer: expected an object, got " +
+                          std::string(json::TypeName(value)));
+    }
+    for (const auto& [key, target] : fields) {
+      auto it = value.find(key);
+      if (it == value.end() || it->is_null()) continue;
+      if (!it->is_string()) {
+        return errors::Fail("cannot read the answer: \"" + std::string(key) + "\" must be a string, not " +
+                            std::string(json::TypeName(*it)));
+      }
+      *target = it->get<std::string>();
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+uaaTokenRefresher::uaaTokenRefresher(std::string uaaEndpoint, rest::Client client)
+    : uaaEndpoint(std::move(uaaEndpoint)), client(std::move(client)) {}
+
+errors::Expected<RefreshedTokens> uaaTokenRefresher::Refresh(const std::string& oldToken) {
+  rest::Request request = rest::NewRequest("POST", uaaEndpoint + "/oauth/token");
+  request.Set("Authorization", "Basic " + Base64(kClientCredentials))
+      .Field("refresh_token", oldToken)
+      .Field("grant_type", "refresh_token")
+      .Field("scope", "");
+
+  // uaaTokenResponse and uaaErrorResponse.
+  std::string AccessToken, TokenType, RefreshToken;
+  std::string Code, Description;
+  rest::Decoder tokenResponse =
+      Members{{{"access_token", &AccessToken}, {"token_type", &TokenType}, {"refresh_token", &RefreshToken}}};
+  rest::Decoder errorResponse = Members{{{"error", &Code}, {"error_description", &Description}}};
+
+  rest::DoResult result = client.Do(request, tokenResponse, errorResponse);
+  if (result.error) return std::unexpected(*result.error);
+  const http::HttpResponse& response = *result.response;
+
+  if (!Code.empty()) {
+    if (Code == "invalid-token") return std::unexpected(errors::InvalidTokenError(Description));
+    return std::unexpected(errors::ServerError(response.status_code, Description));
+  }
+  // An error answer that decoded but names no error carries no tokens either.
+  if (response.status_code < 200 || response.status_code > 299) {
+    return std::unexpected(rest::ErrorResponse(response.status_code, response.body));
+  }
+  if (AccessToken.empty()) {
+    return errors::Fail("Authentication server answered without an access token");
+  }
+  // A server may keep the refresh token in use and send none; the old one then stays valid
+  // and must not be replaced by nothing.
+  if (RefreshToken.empty()) RefreshToken = oldToken;
+  return RefreshedTokens{TokenType + " " + AccessToken, RefreshToken};
+}
+
+std::unique_ptr<TokenRefresher> NewUaaTokenRefresher(std::string uaaEndpoint) {
+  return NewUaaTokenRefresher(std::move(uaaEndpoint), rest::Client{http::NewDefaultHttpClient(), {}});
+}
+
+std::unique_ptr<TokenRefresher> NewUaaTokenRefresher(std::string uaaEndpoint, rest::Client client) {
+  return std::make_unique<uaaTokenRefresher>(std::move(uaaEndpoint), std::move(client));
+}
+
+}  // namespace offerdesk::common::token_refresher
