@@ -5,11 +5,18 @@
 
 namespace offerdesk::tools {
 
-LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) {}
+LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) { KeepConnections(); }
 
 LocalServer::LocalServer(const std::string& cert_path, const std::string& key_path)
     : server_(std::make_unique<httplib::SSLServer>(cert_path.c_str(), key_path.c_str())), tls_(true) {
   if (!server_->is_valid()) throw std::runtime_error("LocalServer: invalid TLS certificate or key");
+  KeepConnections();
+}
+
+void LocalServer::KeepConnections() {
+  // cpp-httplib closes a connection after 5 requests by default; a client's whole command run
+  // must fit on one connection so that connection reuse can be observed.
+  server_->set_keep_alive_max_count(1000);
 }
 
 LocalServer::~LocalServer() { Stop(); }

@@ -35,6 +35,8 @@ class LocalServer {
   int accepted_connections() const;
 
  private:
+  void KeepConnections();
+
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
   int port_ = 0;
