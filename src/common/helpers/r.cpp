@@ -1,0 +1,60 @@
+#include "common/helpers/r.h"
+
+#include <fstream>
+#include <mutex>
+#include <optional>
+
+namespace offerdesk::common::helpers {
+
+namespace {
+
+constexpr std::string_view kPlaceholder = "${COMMAND_NAME}";
+
+struct NameState {
+  std::mutex mutex;
+  std::optional<std::string> name;
+};
+
+NameState& State() {
+  static NameState state;
+  return state;
+}
+
+// Systems without /proc give no file and so the empty name.
+std::string FirstArgumentFromSystem() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string first;
+  if (cmdline) std::getline(cmdline, first, '\0');
+  return first;
+}
+
+}  // namespace
+
+void SetInvocationName(std::string name) {
+  NameState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.name = std::move(name);
+}
+
+std::string InvocationName() {
+  NameState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.name) state.name = FirstArgumentFromSystem();
+  return *state.name;
+}
+
+std::string R(std::string_view text) {
+  if (text.find(kPlaceholder) == std::string_view::npos) return std::string(text);
+  const std::string name = InvocationName();
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t pos; (pos = text.find(kPlaceholder, start)) != std::string_view::npos;
+       start = pos + kPlaceholder.size()) {
+    out.append(text, start, pos - start);
+    out += name;
+  }
+  out.append(text, start);
+  return out;
+}
+
+}  // namespace offerdesk::common::helpers
