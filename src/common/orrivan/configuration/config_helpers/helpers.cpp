@@ -4,7 +4,7 @@
 
 #include "common/orrivan/configuration/config_helpers/platform.h"
 
-namespace offerdesk::common::configuration::config_helpers {
+namespace offerdesk::common::configuration {
 namespace {
 
 std::string Env(const char* name) {
@@ -102,4 +102,4 @@ std::string CleanPath(std::string_view path) {
   return volume + out;
 }
 
-}  // namespace offerdesk::common::configuration::config_helpers
+}  // namespace offerdesk::common::configuration

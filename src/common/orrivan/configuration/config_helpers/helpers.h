@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace offerdesk::common::configuration::config_helpers {
+namespace offerdesk::common::configuration {
 
 // Where the host CLI keeps its files. The plug-in must find exactly the directory the host
 // uses, so every call reads the environment afresh and nothing is cached.
@@ -41,4 +41,4 @@ std::string CleanPath(std::string_view path);
 std::string WindowsHomeDirFromEnvironment();
 std::string PosixHomeDirFromEnvironment();
 
-}  // namespace offerdesk::common::configuration::config_helpers
+}  // namespace offerdesk::common::configuration

@@ -1,7 +1,7 @@
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 #include "common/orrivan/configuration/config_helpers/platform.h"
 
-namespace offerdesk::common::configuration::config_helpers::platform {
+namespace offerdesk::common::configuration::platform {
 
 std::string HomeDir() { return PosixHomeDirFromEnvironment(); }
 std::string_view ExecutableSuffix() { return ""; }
@@ -9,4 +9,4 @@ char PathSeparator() { return '/'; }
 bool IsPathSeparator(char c) { return c == '/'; }
 size_t VolumeNameLength(std::string_view) { return 0; }
 
-}  // namespace offerdesk::common::configuration::config_helpers::platform
+}  // namespace offerdesk::common::configuration::platform

@@ -1,7 +1,7 @@
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 #include "common/orrivan/configuration/config_helpers/platform.h"
 
-namespace offerdesk::common::configuration::config_helpers::platform {
+namespace offerdesk::common::configuration::platform {
 
 std::string HomeDir() { return WindowsHomeDirFromEnvironment(); }
 std::string_view ExecutableSuffix() { return ".exe"; }
@@ -22,4 +22,4 @@ size_t VolumeNameLength(std::string_view path) {
   return 0;
 }
 
-}  // namespace offerdesk::common::configuration::config_helpers::platform
+}  // namespace offerdesk::common::configuration::platform

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace offerdesk::common::configuration::config_helpers::platform {
+namespace offerdesk::common::configuration::platform {
 
 // What differs between the systems for the host's paths; one implementation per system.
 
@@ -18,4 +18,4 @@ bool IsPathSeparator(char c);
 // Length of a leading volume name ("C:" or "\\host\share" on Windows, nothing elsewhere).
 size_t VolumeNameLength(std::string_view path);
 
-}  // namespace offerdesk::common::configuration::config_helpers::platform
+}  // namespace offerdesk::common::configuration::platform
