@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/orrivan/configuration/config_helpers/login_guards.h"
 #include "common/orrivan/configuration/core_config/core_config.h"
 #include "common/orrivan/errors/error.h"
 
@@ -17,20 +18,10 @@ class PluginConfig;
 using Organization = configuration::OrganizationInfo;
 using Space = configuration::SpaceInfo;
 
-// What the login guards ask before a command talks to the catalog service.
-class ConfigChecker {
- public:
-  virtual ~ConfigChecker() = default;
-  virtual bool HasAPIEndpoint() = 0;
-  virtual bool HasOrganization() = 0;
-  virtual bool HasSpace() = 0;
-  virtual bool IsLoggedIn() = 0;
-};
-
 // The plug-in's view of its host: endpoints, tokens, user, organisation and space, settings,
 // its own directory and configuration, and a token refresh. Every host value is read from the
 // core configuration store when asked.
-class PluginContext : public ConfigChecker {
+class PluginContext : public configuration::configChecker {
  public:
   virtual std::string AccessToken() = 0;
   virtual std::string ApiEndpoint() = 0;

@@ -1,8 +1,29 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/plugin/plugin.h"
+
 namespace offerdesk::plugin::main {
 
 // The plug-in's registered name; also the name of its directory under the host's plug-ins.
 inline constexpr const char* kPluginName = "offerdesk";
+
+// The catalog plug-in: its metadata, and the dispatch of one command line to a command object.
+class CatalogPlugin : public common::plugin::Plugin {
+ public:
+  // Name "offerdesk", version 0.2.0, lowest host version 0.3.3, no namespaces, COMMANDS.
+  common::plugin::PluginMetadata GetMetadata() override;
+
+  // Sets up the run (colours, trace), parses "catalog" + args and runs the named command.
+  // Every failure raised by the command becomes the returned exit status; the trace is closed
+  // when the command completes normally.
+  int Run(std::shared_ptr<common::plugin::PluginContext> context, const std::vector<std::string>& args) override;
+};
+
+// The whole process: start-up (catalogues, command table, help), then the host protocol.
+int Main(const std::vector<std::string>& process_args);
 
 }  // namespace offerdesk::plugin::main

@@ -1,2 +1,9 @@
 // Process entry of the offerdesk plug-in.
-int main() { return 0; }
+#include <string>
+#include <vector>
+
+#include "plugin/main/catalog_plugin.h"
+
+int main(int argc, char** argv) {
+  return offerdesk::plugin::main::Main(std::vector<std::string>(argv, argv + argc));
+}

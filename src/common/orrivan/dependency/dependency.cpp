@@ -1,0 +1,52 @@
+#include "common/orrivan/dependency/dependency.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "common/orrivan/errors/failure.h"
+#include "common/orrivan/terminal/color.h"
+#include "common/orrivan/trace/logger.h"
+
+namespace offerdesk::common::dependency {
+namespace {
+
+class dependencyImpl : public Dependency {
+ public:
+  std::shared_ptr<terminal::UI> UI() override {
+    if (!ui_) ui_ = terminal::NewUI(std::cin, std::cout);
+    return ui_;
+  }
+
+  std::shared_ptr<configuration::ReadWriter> CoreConfig() override {
+    if (!core_config_) {
+      core_config_ = configuration::NewCoreConfig(
+          [](const errors::Error& error) { throw errors::Failure("Config error: " + error.Message()); });
+    }
+    return core_config_;
+  }
+
+ private:
+  std::shared_ptr<terminal::UI> ui_;
+  std::shared_ptr<configuration::ReadWriter> core_config_;
+};
+
+std::string Environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? value : "";
+}
+
+}  // namespace
+
+std::unique_ptr<Dependency> NewDependency() {
+  auto dependency = std::make_unique<dependencyImpl>();
+
+  terminal::SetUserAskedForColors(dependency->CoreConfig()->ColorEnabled());
+  terminal::InitColorSupport();
+
+  std::string trace = Environment(trace::kTraceEnvironmentVariable);
+  if (trace.empty()) trace = dependency->CoreConfig()->Trace();
+  trace::SetLogger(trace::NewLogger(trace));
+  return dependency;
+}
+
+}  // namespace offerdesk::common::dependency

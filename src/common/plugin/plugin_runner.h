@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/orrivan/configuration/core_config/core_config.h"
+#include "common/plugin/plugin.h"
+
+namespace offerdesk::common::plugin {
+
+// Turns the text of a failure into the process's exit status, printing what must be printed:
+// a whole decimal number (optional sign, 32-bit) is the status itself and prints nothing; the
+// quiet failure exits 1 and prints nothing; any other text is printed on `out` with a line feed
+// and exits 1.
+int ExitStatusForFailure(std::string_view text, std::ostream& out);
+
+// Carries out a command line other than the metadata request: makes the core configuration
+// (whose load and save failures end the run with "Configuration error: <message>"), builds the
+// plug-in context and calls the plug-in's Run. Returns the exit status.
+class pluginRunner {
+ public:
+  explicit pluginRunner(std::shared_ptr<configuration::ReadWriter> config) : config(std::move(config)) {}
+  int Run(Plugin& plugin, const std::vector<std::string>& args);
+
+ private:
+  std::shared_ptr<configuration::ReadWriter> config;
+};
+
+// The command run of the host protocol: a fresh core configuration store and a runner.
+int RunCommand(Plugin& plugin, const std::vector<std::string>& args);
+
+}  // namespace offerdesk::common::plugin

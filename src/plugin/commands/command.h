@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "common/cli/app.h"
+#include "common/orrivan/configuration/core_config/core_config.h"
+#include "common/orrivan/terminal/ui.h"
+#include "common/plugin/plugin_context.h"
+
+namespace offerdesk::plugin::commands {
+
+// What every catalog command holds: the UI it talks through, the plug-in context and the core
+// configuration store. A command object lives for one run; Run either completes, or ends the
+// command through the UI's failure operations or a guard.
+class Command {
+ public:
+  Command(std::shared_ptr<common::terminal::UI> ui, std::shared_ptr<common::plugin::PluginContext> context,
+          std::shared_ptr<common::configuration::ReadWriter> coreConfig)
+      : ui(std::move(ui)), context(std::move(context)), coreConfig(std::move(coreConfig)) {}
+  virtual ~Command() = default;
+
+  virtual void Run(const common::cli::Context& cliContext) = 0;
+
+ protected:
+  std::shared_ptr<common::terminal::UI> ui;
+  std::shared_ptr<common::plugin::PluginContext> context;
+  std::shared_ptr<common::configuration::ReadWriter> coreConfig;
+};
+
+}  // namespace offerdesk::plugin::commands

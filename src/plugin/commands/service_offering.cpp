@@ -1,0 +1,13 @@
+#include "plugin/commands/service_offering.h"
+
+#include "plugin/commands/util.h"
+
+namespace offerdesk::plugin::commands {
+
+void ServiceOffering::Run(const common::cli::Context& cliContext) {
+  RequireArgumentCount(cliContext, 1, *ui);
+  RequireEndpointAndLogin(*context, *ui);
+  FailNotAvailable(*ui);
+}
+
+}  // namespace offerdesk::plugin::commands

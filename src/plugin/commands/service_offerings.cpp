@@ -1,0 +1,13 @@
+#include "plugin/commands/service_offerings.h"
+
+#include "plugin/commands/util.h"
+
+namespace offerdesk::plugin::commands {
+
+void ServiceOfferings::Run(const common::cli::Context& cliContext) {
+  (void)cliContext;
+  RequireEndpointAndLogin(*context, *ui);
+  FailNotAvailable(*ui);
+}
+
+}  // namespace offerdesk::plugin::commands

@@ -1,0 +1,13 @@
+#include "plugin/commands/template_registry.h"
+
+#include "plugin/commands/util.h"
+
+namespace offerdesk::plugin::commands {
+
+void TemplateRegistry::Run(const common::cli::Context& cliContext) {
+  (void)cliContext;
+  RequireEndpointAndLogin(*context, *ui);
+  FailNotAvailable(*ui);
+}
+
+}  // namespace offerdesk::plugin::commands

@@ -1,0 +1,20 @@
+#include "plugin/commands/util.h"
+
+#include "common/orrivan/configuration/config_helpers/login_guards.h"
+
+namespace offerdesk::plugin::commands {
+
+void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t count, common::terminal::UI& ui) {
+  if (cliContext.Args().size() != count) ui.FailWithUsage(cliContext.CommandName());
+}
+
+void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::terminal::UI& ui) {
+  common::configuration::PanicOnNoEndpoint(context, ui);
+  common::configuration::PanicOnNotLoggedIn(context, ui);
+}
+
+void FailNotAvailable(common::terminal::UI& ui) {
+  ui.Failed("This command is not available in this build of offerdesk yet.");
+}
+
+}  // namespace offerdesk::plugin::commands

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+#include "common/cli/app.h"
+#include "common/orrivan/terminal/ui.h"
+#include "common/plugin/plugin_context.h"
+
+namespace offerdesk::plugin::commands {
+
+// Ends the process with the usage failure unless exactly `count` positional arguments were given.
+void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t count, common::terminal::UI& ui);
+
+// The endpoint guard, then the login guard: every command that talks to the catalog service
+// runs them after its argument check.
+void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::terminal::UI& ui);
+
+// Ends the command with FAILED: the catalog operations of this command are not in this build.
+[[noreturn]] void FailNotAvailable(common::terminal::UI& ui);
+
+}  // namespace offerdesk::plugin::commands

@@ -1,0 +1,74 @@
+#include "plugin/models/command_metadata.h"
+
+#include "common/orrivan/terminal/color.h"
+#include "common/plugin/namespaces.h"
+#include "plugin/i18n/i18n.h"
+
+namespace offerdesk::plugin::models {
+
+using common::plugin::Command;
+using common::plugin::Flag;
+using i18n::T;
+
+const std::string _CATALOG_NS = common::plugin::CatalogNS.Name;
+
+std::vector<Command> COMMANDS;
+
+namespace {
+
+Command Make(std::string name, std::string description, std::string usage, std::vector<Flag> flags = {}) {
+  Command command;
+  command.Namespace = _CATALOG_NS;
+  command.Name = std::move(name);
+  command.Description = std::move(description);
+  command.Usage = std::move(usage);
+  if (!flags.empty()) command.Flags = std::move(flags);
+  return command;
+}
+
+Flag MakeFlag(std::string name, std::string description) { return Flag{std::move(name), std::move(description), false}; }
+
+}  // namespace
+
+void InitCommands() {
+  const std::string registry_command = common::terminal::CommandColor("orrivan catalog template-registry");
+  COMMANDS = {
+      Make("console-api", T("Set or view targeted console API endpoint"),
+           T("orrivan catalog console-api [API_ENDPOINT] [--unset]"),
+           {MakeFlag("unset", T("Remove console api endpoint targeting"))}),
+      Make("template-registry", T("View the Orrivan template registry"), "orrivan catalog template-registry"),
+      Make("template-register", T("Register a new template in Orrivan template registry (admin only)"),
+           T("orrivan catalog template-register TEMPLATE_ID TEMPLATE_URL\n\n"
+             "TEMPLATE_URL points to a URL which hosts the metadata of new template.")),
+      Make("template-deregister",
+           T("Deregister an existing template from the Orrivan template registry (admin only)"),
+           T("orrivan catalog template-deregister TEMPLATE_ID [-f]\n\n"
+             "TEMPLATE_ID is required. Use '{{.Command}}' to view all of the template IDs.",
+             {{"Command", registry_command}}),
+           {MakeFlag("f", T("Force deregistration without confirmation"))}),
+      Make("service-broker", T("View the specified service broker info"),
+           T("orrivan catalog service-broker SERVICE_BROKER_NAME")),
+      Make("service-broker-create", T("Create a new service broker"),
+           T("orrivan catalog service-broker-create SERVICE_BROKER_JSON_TEXT | SERVICE_BROKER_JSON_FILE "
+             "[--no-billing]"),
+           {MakeFlag("no-billing", T("No billing for this service broker"))}),
+      Make("service-broker-update", T("Update an existing service broker"),
+           T("orrivan catalog service-broker-update ORIGINAL_BROKER_NAME SERVICE_BROKER_JSON_TEXT | "
+             "SERVICE_BROKER_JSON_FILE [--allow-rename] [--no-syndication]"),
+           {MakeFlag("allow-rename", T("If set, in the JSON playload, a new servic broker name can be set "
+                                       "through 'name' property.")),
+            MakeFlag("no-syndication", T("Specifies if disable syndication when update a service broker."))}),
+      Make("service-broker-delete", T("Delete the specified service broker"),
+           T("orrivan catalog service-broker-delete SERVICE_BROKER_NAME [-f]"),
+           {MakeFlag("f", T("Force deletion without confirmation"))}),
+      Make("service-offerings", T("View public service offerings on Orrivan"), "orrivan catalog service-offerings [-d]",
+           {MakeFlag("d", T("Show the description for each public service offering"))}),
+      Make("service-offering", T("View the information of a service offering on Orrivan"),
+           T("orrivan catalog service-offering SERVICE_OFFERING_LABEL")),
+      Make("service-offering-delete", T("Delete the specified service offering"),
+           T("orrivan catalog service-offering-delete SERVICE_OFFERING_LABEL [-f]"),
+           {MakeFlag("f", T("Force deletion without confirmation"))}),
+  };
+}
+
+}  // namespace offerdesk::plugin::models
