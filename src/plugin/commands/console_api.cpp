@@ -5,7 +5,7 @@
 namespace offerdesk::plugin::commands {
 
 void ConsoleApi::Run(const common::cli::Context& cliContext) {
-  (void)cliContext;
+  if (!cliContext.Bool("unset") && cliContext.Args().size() > 1) ui->FailWithUsage(cliContext.CommandName());
   FailNotAvailable(*ui);
 }
 
