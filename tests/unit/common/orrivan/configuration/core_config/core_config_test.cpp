@@ -1,5 +1,7 @@
 #include "common/orrivan/configuration/core_config/core_config.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iterator>
 #include <stdexcept>
@@ -255,6 +257,19 @@ TEST_F(CoreConfigTest, ConcurrentFirstReadsLoadOnce) {
 
   for (const auto& locale : seen) EXPECT_EQ(locale, "it_IT");
   EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(CoreConfigTest, UnreadableFileIsReportedAndNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  WriteFile(path_, R"({"Locale": "fr_FR"})");
+  fs::permissions(path_, fs::perms::none);
+  auto config = Open();
+
+  EXPECT_EQ(config->Locale(), "");
+
+  EXPECT_THAT(errors_, ElementsAre("open " + path_.string() + ": permission denied"));
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFile(path_), R"({"Locale": "fr_FR"})");
 }
 
 TEST_F(CoreConfigTest, FailedSavesAreReportedAndKeepTheValueInMemory) {

@@ -1,6 +1,7 @@
 #include "common/orrivan/configuration/core_config/login_store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -359,6 +360,19 @@ TEST_F(LoginStoreTest, UnwritableLoginFileIsReported) {
                                    "open " + login_path_.string() + ": is a directory"));
   EXPECT_EQ(config->AccessToken(), "bearer t") << "the change stays in memory";
   EXPECT_TRUE(fs::is_empty(login_path_));
+}
+
+TEST_F(LoginStoreTest, UnreadableLoginFileIsReportedAndKept) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  WriteFile(login_path_, kSession);
+  fs::permissions(login_path_, fs::perms::none);
+  auto config = Open();
+
+  EXPECT_FALSE(config->IsLoggedIn());
+
+  EXPECT_THAT(errors_, ElementsAre("open " + login_path_.string() + ": permission denied"));
+  fs::permissions(login_path_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFile(login_path_), kSession) << "the user's file is not replaced";
 }
 
 TEST_F(LoginStoreTest, ReloadReadsTheFileAfresh) {
