@@ -1,0 +1,185 @@
+#include "common/orrivan/net/http/rest/client.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "../fake_transport.h"
+
+namespace offerdesk::common::rest {
+namespace {
+
+using offerdesk::testing::FakeTransport;
+using offerdesk::testing::MakeResponse;
+
+struct Record {
+  std::string name;
+  int count = 0;
+};
+void from_json(const nlohmann::json& j, Record& r) {
+  r.name = j.value("name", "");
+  r.count = j.value("count", 0);
+}
+
+struct ServerError {
+  std::string message;
+};
+void from_json(const nlohmann::json& j, ServerError& e) { e.message = j.value("message", ""); }
+
+class ClientTest : public ::testing::Test {
+ protected:
+  // A client whose every request is answered with `status` and `body`.
+  Client Answering(int status, std::string body) {
+    transport_ = std::make_shared<FakeTransport>([status, body](const http::HttpRequest&) {
+      return errors::Expected<http::HttpResponse>(MakeResponse(status, body));
+    });
+    return Client{std::make_shared<http::HttpClient>(transport_), {}};
+  }
+
+  std::shared_ptr<FakeTransport> transport_;
+};
+
+TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
+  Client client = Answering(200, "{\"name\":\"broker\",\"count\":2} trailing text");
+  Request request = NewRequest("GET", "https://console.example/x");
+
+  Record record;
+  DoResult decoded = client.Do(request, DecodeInto(record));
+  ASSERT_TRUE(decoded.ok()) << decoded.error->Message();
+  EXPECT_EQ(decoded.StatusCode(), 200);
+  EXPECT_EQ(record.name, "broker");
+  EXPECT_EQ(record.count, 2);
+
+  std::string bytes = "kept:";
+  ASSERT_TRUE(client.Do(request, &bytes).ok());
+  EXPECT_EQ(bytes, "kept:{\"name\":\"broker\",\"count\":2} trailing text");
+
+  std::ostringstream out;
+  ASSERT_TRUE(client.Do(request, static_cast<std::ostream*>(&out)).ok());
+  EXPECT_EQ(out.str(), "{\"name\":\"broker\",\"count\":2} trailing text");
+
+  DoResult ignored = client.Do(request);
+  EXPECT_TRUE(ignored.ok());
+  EXPECT_EQ(ignored.response->body, "{\"name\":\"broker\",\"count\":2} trailing text");
+}
+
+TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    bool with_record;
+    bool with_error_record;
+    std::optional<errors::Kind> kind;  // none: no error
+    std::string message;
+    std::string error_record_message;
+  };
+  const Case cases[] = {
+      {"204 without body where a record is expected", 204, "", true, false, errors::Kind::kEmptyResponseBody,
+       "empty response body", ""},
+      {"200 with only white space", 200, " \n", true, false, errors::Kind::kEmptyResponseBody,
+       "empty response body", ""},
+      {"204 without body and no record", 204, "", false, false, std::nullopt, "", ""},
+      {"200 with a body that is not JSON", 200, "<html>", true, false, errors::Kind::kGeneric, "", ""},
+      {"404 with empty body even with an error record", 404, "", false, true, errors::Kind::kErrorResponse,
+       "Error response from server. Status code: 404; message: ", ""},
+      {"500 JSON body decoded into the error record", 500, "{\"message\":\"broker exists\"}", false, true,
+       std::nullopt, "", "broker exists"},
+      {"500 JSON body without an error record", 500, "{\"message\":\"broker exists\"}", false, false,
+       errors::Kind::kErrorResponse,
+       "Error response from server. Status code: 500; message: {\"message\":\"broker exists\"}", ""},
+      {"400 body that is not JSON with an error record", 400, "Bad Request", false, true,
+       errors::Kind::kErrorResponse, "Error response from server. Status code: 400; message: Bad Request",
+       ""},
+      {"199 is not a success", 199, "", true, false, errors::Kind::kErrorResponse,
+       "Error response from server. Status code: 199; message: ", ""},
+      {"300 is not a success", 300, "x", true, false, errors::Kind::kErrorResponse,
+       "Error response from server. Status code: 300; message: x", ""},
+  };
+  for (const Case& c : cases) {
+    Client client = Answering(c.status, c.body);
+    Request request = NewRequest("GET", "https://console.example/x");
+    Record record;
+    ServerError error_record;
+    DoResult result =
+        client.Do(request, c.with_record ? ResponseTarget(DecodeInto(record)) : ResponseTarget(),
+                  c.with_error_record ? DecodeInto(error_record) : Decoder());
+    ASSERT_TRUE(result.response) << c.name << ": the response comes back with the error";
+    EXPECT_EQ(result.StatusCode(), c.status) << c.name;
+    if (!c.kind) {
+      EXPECT_FALSE(result.error) << c.name << ": " << result.error->Message();
+    } else {
+      ASSERT_TRUE(result.error) << c.name;
+      EXPECT_EQ(result.error->kind(), *c.kind) << c.name;
+      if (!c.message.empty()) EXPECT_EQ(result.error->Message(), c.message) << c.name;
+      if (*c.kind == errors::Kind::kErrorResponse) {
+        EXPECT_EQ(result.error->Status(), c.status);
+        EXPECT_EQ(result.error->Detail(), c.body);
+      }
+    }
+    EXPECT_EQ(error_record.message, c.error_record_message) << c.name;
+  }
+}
+
+TEST_F(ClientTest, DefaultHeadersFillOnlyWhatTheRequestLacks) {
+  Client client = Answering(200, "{}");
+  client.DefaultHeader.Set("User-Agent", "Orrivan CLI 0.3.3 / linux ");
+  client.DefaultHeader.Set("Authorization", "bearer stored");
+  client.DefaultHeader.Add("Accept-Language", "fr_FR");
+  client.DefaultHeader.Add("Accept-Language", "fr");
+
+  Request plain = NewRequest("DELETE", "https://console.example/x");
+  ASSERT_TRUE(client.Do(plain).ok());
+  const http::Header& sent = transport_->requests.back().header;
+  EXPECT_EQ(sent.Get("Authorization"), "bearer stored");
+  EXPECT_EQ(sent.Values("Accept-Language"), (std::vector<std::string>{"fr_FR", "fr"}));
+  EXPECT_EQ(sent.Get("Accept"), "application/json") << "every method, also without a body";
+  EXPECT_EQ(sent.Get("Content-Type"), "application/json");
+  EXPECT_EQ(sent.Get("User-Agent"), "Orrivan CLI 0.3.3 / linux ");
+
+  Request own = NewRequest("PUT", "https://console.example/icon");
+  own.Set("Accept", "image/*").Set("Content-Type", "image/jpeg").Set("Authorization", "Basic abc");
+  own.Set("Accept-Language", "");  // empty counts as missing
+  ASSERT_TRUE(client.Do(own).ok());
+  const http::Header& kept = transport_->requests.back().header;
+  EXPECT_EQ(kept.Values("Accept"), (std::vector<std::string>{"image/*"}));
+  EXPECT_EQ(kept.Values("Content-Type"), (std::vector<std::string>{"image/jpeg"}));
+  EXPECT_EQ(kept.Values("Authorization"), (std::vector<std::string>{"Basic abc"}));
+  EXPECT_EQ(kept.Values("Accept-Language"), (std::vector<std::string>{"", "fr_FR", "fr"}));
+  EXPECT_FALSE(own.GetHeader().Has("User-Agent")) << "defaults never leak into the caller's request";
+}
+
+TEST_F(ClientTest, BuildAndTransportFailuresComeBackWithoutResponse) {
+  Client client = Answering(200, "{}");
+  Request bad = NewRequest("GET", "http://bad host/");
+  DoResult built = client.Do(bad);
+  EXPECT_FALSE(built.response);
+  ASSERT_TRUE(built.error);
+  EXPECT_EQ(built.error->Message(), "parse \"http://bad host/\": invalid character \" \" in host name");
+  EXPECT_TRUE(transport_->requests.empty());
+
+  auto failing =
+      std::make_shared<FakeTransport>([](const http::HttpRequest&) -> errors::Expected<http::HttpResponse> {
+        return errors::Fail(errors::Kind::kTransport,
+                            "Get \"https://console.example/x\": connection refused");
+      });
+  Client offline{std::make_shared<http::HttpClient>(failing), {}};
+  Request request = NewRequest("GET", "https://console.example/x");
+  DoResult result = offline.Do(request);
+  EXPECT_FALSE(result.response);
+  EXPECT_EQ(result.StatusCode(), 0);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->kind(), errors::Kind::kTransport);
+}
+
+TEST_F(ClientTest, RecordOfTheWrongShapeIsAnError) {
+  Client client = Answering(200, "{\"name\":5}");
+  Request request = NewRequest("GET", "https://console.example/x");
+  Record record;
+  DoResult result = client.Do(request, DecodeInto(record));
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->Message(), "type must be string, but is number");
+}
+
+}  // namespace
+}  // namespace offerdesk::common::rest
