@@ -1,0 +1,51 @@
+// Wall time and connections used for 20 sequential requests through one HTTP client, against a
+// local server: one command run makes a handful of requests, and each must not pay for a new
+// TCP (or TLS) connection.
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "common/orrivan/net/http/curl_transport.h"
+#include "common/orrivan/net/http/http_client.h"
+#include "local_server.h"
+
+namespace {
+
+using offerdesk::common::http::CurlTransport;
+using offerdesk::common::http::HttpClient;
+using offerdesk::common::http::NewHttpRequest;
+
+constexpr int kRequests = 20;
+
+void BM_TwentyRequestsThroughOneClient(benchmark::State& state) {
+  offerdesk::tools::LocalServer server;
+  server.server().Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"ok\":true}", "application/json");
+  });
+  server.Start();
+  const std::string url = server.url() + "/ping";
+
+  int connections_before = server.accepted_connections();
+  for (auto _ : state) {
+    HttpClient client(std::make_shared<CurlTransport>());
+    for (int i = 0; i < kRequests; ++i) {
+      auto request = NewHttpRequest("GET", url);
+      auto response = client.Do(*request);
+      if (!response || response->status_code != 200) {
+        state.SkipWithError("request failed");
+        return;
+      }
+      benchmark::DoNotOptimize(response->body.data());
+    }
+  }
+  int connections = server.accepted_connections() - connections_before;
+  state.counters["connections_per_client"] =
+      benchmark::Counter(static_cast<double>(connections) / static_cast<double>(state.iterations()));
+  state.counters["requests_per_client"] = kRequests;
+}
+BENCHMARK(BM_TwentyRequestsThroughOneClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
