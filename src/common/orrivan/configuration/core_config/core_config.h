@@ -44,7 +44,9 @@ struct SpaceInfo {
 };
 
 // Called for every load or save failure of a store. It may raise (the runner's and the
-// container's handlers end the run); the message catalogues' handlers ignore the error.
+// container's handlers end the run); the message catalogues' handlers ignore the error. It is
+// called with no lock of the store held, so it may read the store again; a setter whose load
+// failed makes its change only after the handler returned.
 using ErrorHandler = std::function<void(const errors::Error&)>;
 
 // Read-only view of the host's core configuration and login state.
@@ -120,7 +122,8 @@ class ReadWriter : public Reader {
 
 // The store on the core configuration file ConfigFilePath(), with its login store.
 std::shared_ptr<ReadWriter> NewCoreConfig(ErrorHandler error_handler);
-// The store on a given core configuration file path. Reads nothing yet.
+// The store on a given core configuration file path. Reads nothing yet. The error handler is
+// required: an empty one throws std::invalid_argument.
 std::shared_ptr<ReadWriter> NewCoreConfigFromPath(std::string path, ErrorHandler error_handler);
 
 }  // namespace offerdesk::common::configuration
