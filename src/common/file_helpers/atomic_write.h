@@ -18,8 +18,9 @@ struct AtomicWriteOptions {
 // see either the old file or the new one, never a part of either: the bytes go to a
 // temporary file in the same directory, are flushed to disk and the temporary file is renamed
 // over the target. A missing directory is created with its parents. When `path` is a symbolic
-// link the file it points to is replaced and the link stays. On failure the previous file is
-// untouched and no temporary file is left behind. Errors name `path`, e.g.
+// link the file it points to is replaced and the link stays. A device or pipe at the target
+// cannot be replaced and is written in place. On failure the previous file is untouched and
+// no temporary file is left behind. Errors name `path`, e.g.
 // "write /home/u/.orrivan/config.json: no space left on device".
 errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_view contents,
                                            const AtomicWriteOptions& options = {});

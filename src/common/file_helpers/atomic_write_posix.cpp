@@ -76,6 +76,15 @@ errors::Expected<void> WriteAll(int fd, std::string_view contents, const std::st
   return {};
 }
 
+errors::Expected<void> WriteInPlace(const std::string& target, std::string_view contents,
+                                    const std::string& path) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errors::Fail(FileError("open", path, errno));
+  auto written = WriteAll(fd, contents, path);
+  if (::close(fd) != 0 && written) return errors::Fail(FileError("close", path, errno));
+  return written;
+}
+
 // Makes a finished rename survive a power cut; a failure here loses nothing already written.
 void SyncDirectory(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -94,6 +103,10 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
   struct stat existing {};
   const bool exists = ::stat(target->c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return errors::Fail(FileError("open", path, EISDIR));
+
+  // Devices and pipes cannot be replaced by a new file without breaking them (a link to
+  // /dev/null must keep discarding); they are written in place.
+  if (exists && !S_ISREG(existing.st_mode)) return WriteInPlace(*target, contents, path);
 
   const std::string dir = DirName(*target);
   if (!exists) {

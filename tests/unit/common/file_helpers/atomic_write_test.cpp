@@ -1,6 +1,9 @@
 #include "common/file_helpers/atomic_write.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -83,6 +86,25 @@ TEST(WriteFileAtomicallyTest, DanglingLinkCreatesTheFileItPointsTo) {
 
   EXPECT_TRUE(fs::is_symlink(dir / "config.json"));
   EXPECT_EQ(ReadFile(dir / "elsewhere" / "config.json"), "made");
+}
+
+TEST(WriteFileAtomicallyTest, DevicesAreWrittenInPlace) {
+  TempDir dir;
+  // A private null device, so that a fault here cannot replace the system's own.
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here";
+  }
+  if (const int fd = ::open((dir / "null").c_str(), O_WRONLY); fd < 0) {
+    GTEST_SKIP() << "device nodes cannot be opened on this file system";
+  } else {
+    ::close(fd);
+  }
+  fs::create_symlink(dir / "null", dir / "config.json");
+
+  ASSERT_TRUE(WriteFileAtomically((dir / "config.json").string(), "discarded"));
+
+  EXPECT_TRUE(fs::is_character_file(dir / "null"));
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"config.json", "null"}));
 }
 
 TEST(WriteFileAtomicallyTest, InterruptedWriteLeavesThePreviousFileIntact) {
