@@ -9,8 +9,9 @@
 namespace offerdesk::common::json {
 
 // Deepest nesting of arrays and objects a document may have; deeper input is refused rather
-// than risking the stack of whoever walks the value afterwards.
-inline constexpr int kMaxDepth = 10000;
+// than risking the stack of whoever copies, compares or walks the value afterwards (nlohmann's
+// copy and comparison recurse). No document of this program comes near it.
+inline constexpr int kMaxDepth = 1000;
 
 // Parses a text that must hold exactly one JSON value (white space around it is allowed).
 // Duplicate keys: the last one wins. Errors carry the reader's message, such as
