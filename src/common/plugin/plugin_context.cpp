@@ -66,9 +66,15 @@ class pluginContext : public PluginContext {
 
 std::shared_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::shared_ptr<configuration::ReadWriter> core_config) {
+  auto refresher = token_refresher::NewUaaTokenRefresher(core_config->UaaEndpoint());
+  return NewPluginContext(plugin_name, std::move(core_config), std::move(refresher));
+}
+
+std::shared_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
+                                                std::shared_ptr<configuration::ReadWriter> core_config,
+                                                std::unique_ptr<token_refresher::TokenRefresher> refresher) {
   std::string path = configuration::PluginDir(plugin_name);
   auto plugin_config = NewPluginConfig(configuration::JoinPath({path, "config.json"}));
-  auto refresher = token_refresher::NewUaaTokenRefresher(core_config->UaaEndpoint());
   return std::make_shared<pluginContext>(std::move(core_config), std::move(plugin_config), std::move(path),
                                          std::move(refresher));
 }
