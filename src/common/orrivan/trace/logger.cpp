@@ -1,0 +1,68 @@
+#include "common/orrivan/trace/logger.h"
+
+namespace offerdesk::common::trace {
+
+void loggerImpl::Output(std::string_view record) {
+  std::string line;
+  line.reserve(record.size() + 1);
+  line.append(record);
+  if (line.empty() || line.back() != '\n') line.push_back('\n');
+  std::lock_guard lock(mu_);
+  c_->Write(line);
+}
+
+errors::Expected<void> loggerImpl::Close() {
+  std::lock_guard lock(mu_);
+  return c_->Close();
+}
+
+std::unique_ptr<Printer> NewLogger(std::string_view value) {
+  std::string lowered(value);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lowered.empty() || lowered == "false") return std::make_unique<NullLogger>();
+  if (lowered == "true") return std::make_unique<loggerImpl>(NewStandardErrorWriter());
+  return NewFileLogger(std::string(value));
+}
+
+std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
+  auto file = OpenAppendWriter(path);
+  if (file) return std::make_unique<loggerImpl>(std::move(*file));
+  auto logger = std::make_unique<loggerImpl>(NewStandardErrorWriter());
+  logger->Printf("An error occurred when creating log file '%s':\n%v\n\n", path, file.error());
+  return logger;
+}
+
+std::unique_ptr<PrinterCloser> NewStreamLogger(std::ostream& out) {
+  return std::make_unique<loggerImpl>(NewStreamWriter(out));
+}
+
+namespace {
+
+struct loggerSlot {
+  std::mutex mu;
+  std::shared_ptr<Printer> logger = std::make_shared<NullLogger>();
+};
+
+loggerSlot& slot() {
+  static loggerSlot s;
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Printer> Logger() {
+  auto& s = slot();
+  std::lock_guard lock(s.mu);
+  return s.logger;
+}
+
+void SetLogger(std::shared_ptr<Printer> logger) {
+  if (!logger) logger = std::make_shared<NullLogger>();
+  auto& s = slot();
+  std::lock_guard lock(s.mu);
+  s.logger = std::move(logger);
+}
+
+}  // namespace offerdesk::common::trace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "common/orrivan/trace/printer.h"
+#include "common/orrivan/trace/record_writer.h"
+
+namespace offerdesk::common::trace {
+
+// The environment variable whose non-empty value wins over the configured trace setting.
+inline constexpr std::string_view kTraceEnvironmentVariable = "ORRIVAN_TRACE";
+
+// The trace logger that writes: every record goes to its writer in one write, with no prefix or
+// time stamp, and records from different threads never interleave.
+class loggerImpl : public PrinterCloser {
+ public:
+  explicit loggerImpl(std::unique_ptr<RecordWriter> c) : c_(std::move(c)) {}
+
+  bool Enabled() const override { return true; }
+  void Output(std::string_view record) override;
+  // Closes the writer; a second Close reports the writer's error.
+  errors::Expected<void> Close() override;
+
+ private:
+  std::mutex mu_;
+  std::unique_ptr<RecordWriter> c_;
+};
+
+// The logger for a trace setting: "" and "false" (any case) switch tracing off, "true" (any
+// case) traces to standard error, and any other value is the path of a file to append to,
+// used with its case intact.
+std::unique_ptr<Printer> NewLogger(std::string_view value);
+
+// A logger appending to the file at `path`. When the file cannot be opened or created the
+// reason is printed on standard error and the returned logger traces there instead.
+std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path);
+
+// A logger over a borrowed stream; closing it only flushes the stream.
+std::unique_ptr<PrinterCloser> NewStreamLogger(std::ostream& out);
+
+// The process-wide trace logger: a NullLogger until the run's set-up installs the configured one.
+std::shared_ptr<Printer> Logger();
+void SetLogger(std::shared_ptr<Printer> logger);
+
+}  // namespace offerdesk::common::trace

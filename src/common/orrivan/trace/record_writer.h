@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "common/orrivan/errors/error.h"
+
+namespace offerdesk::common::trace {
+
+// Where a trace logger's records go. Each Write hands over one whole record; write errors are
+// ignored because tracing never fails a command.
+class RecordWriter {
+ public:
+  virtual ~RecordWriter() = default;
+  virtual void Write(std::string_view record) = 0;
+  // Releases the destination; later writes are dropped.
+  virtual errors::Expected<void> Close() = 0;
+};
+
+// The process's standard error. Close leaves the descriptor open: the process may still need
+// it (the runner and the sanitizers report there), and nothing is buffered.
+std::unique_ptr<RecordWriter> NewStandardErrorWriter();
+
+// A file opened for reading and writing, every write appended at its end, created with
+// permission bits 0666 (before the creation mask) when missing, never truncated. The error
+// reads as the host reports it, for example "open /x/trace.log: no such file or directory".
+errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path);
+
+namespace detail {
+// The error of a failed system call on a path, worded as the host words it:
+// "<op> <path>: <system text in lower case>", with the kind that matches errno.
+errors::Error pathError(std::string_view op, const std::string& path, int err);
+}  // namespace detail
+
+// A borrowed stream (tests, in-process consumers); Close flushes it and nothing more.
+std::unique_ptr<RecordWriter> NewStreamWriter(std::ostream& out);
+
+}  // namespace offerdesk::common::trace

@@ -1,0 +1,70 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/orrivan/trace/record_writer.h"
+
+namespace offerdesk::common::trace {
+
+namespace {
+
+class fdWriter : public RecordWriter {
+ public:
+  // `owned`: the descriptor is ours to close (a file), not the process's (standard error).
+  fdWriter(int fd, std::string path, bool owned) : fd_(fd), path_(std::move(path)), owned_(owned) {}
+  ~fdWriter() override {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+  fdWriter(const fdWriter&) = delete;
+  fdWriter& operator=(const fdWriter&) = delete;
+
+  void Write(std::string_view record) override {
+    const char* p = record.data();
+    std::size_t left = record.size();
+    while (left > 0 && fd_ >= 0) {
+      const ssize_t n = ::write(fd_, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+
+  errors::Expected<void> Close() override {
+    if (!owned_) return {};
+    if (fd_ < 0) return errors::Fail("close " + path_ + ": file already closed");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      return errors::Fail(detail::pathError("close", path_, errno));
+    }
+    return {};
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  bool owned_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> NewStandardErrorWriter() {
+  return std::make_unique<fdWriter>(STDERR_FILENO, "/dev/stderr", false);
+}
+
+errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return errors::Fail(detail::pathError("open", path, errno));
+  }
+  return std::make_unique<fdWriter>(fd, path, true);
+}
+
+}  // namespace offerdesk::common::trace

@@ -1,0 +1,69 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "common/orrivan/trace/record_writer.h"
+
+namespace offerdesk::common::trace {
+
+namespace {
+
+class fdWriter : public RecordWriter {
+ public:
+  fdWriter(int fd, std::string path, bool owned) : fd_(fd), path_(std::move(path)), owned_(owned) {}
+  ~fdWriter() override {
+    if (owned_ && fd_ >= 0) ::_close(fd_);
+  }
+  fdWriter(const fdWriter&) = delete;
+  fdWriter& operator=(const fdWriter&) = delete;
+
+  void Write(std::string_view record) override {
+    const char* p = record.data();
+    std::size_t left = record.size();
+    while (left > 0 && fd_ >= 0) {
+      const unsigned chunk = left > 0x40000000u ? 0x40000000u : static_cast<unsigned>(left);
+      const int n = ::_write(fd_, p, chunk);
+      if (n <= 0) return;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+
+  errors::Expected<void> Close() override {
+    if (!owned_) return {};
+    if (fd_ < 0) return errors::Fail("close " + path_ + ": file already closed");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::_close(fd) != 0) {
+      return errors::Fail(detail::pathError("close", path_, errno));
+    }
+    return {};
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  bool owned_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> NewStandardErrorWriter() {
+  return std::make_unique<fdWriter>(2, "/dev/stderr", false);
+}
+
+errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
+  // The setting holds UTF-8; the wide call keeps names outside the ANSI code page intact.
+  const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+  const int fd = ::_wopen(native.c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    return errors::Fail(detail::pathError("open", path, errno));
+  }
+  return std::make_unique<fdWriter>(fd, path, true);
+}
+
+}  // namespace offerdesk::common::trace

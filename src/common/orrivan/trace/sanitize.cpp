@@ -1,0 +1,173 @@
+#include "common/orrivan/trace/sanitize.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace offerdesk::common::trace {
+
+// Hand-written scanners rather than regular expressions: a traced body can be tens of
+// megabytes, and each pass here is one forward walk with a skipping literal search, several
+// times faster than a regular-expression engine over the same text. Each pass means exactly
+// what a leftmost-first regular expression replaced at every non-overlapping match would; the
+// patterns are given in the comments.
+
+namespace {
+
+// Perl's \s: the white space the host's masking patterns mean.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// A literal searched with Boyer-Moore-Horspool: JSON is full of quotes, so a first-byte scan
+// would stop every few bytes.
+class literal {
+ public:
+  // The text lives on the heap so that the searcher's view of it survives moves of the literal.
+  explicit literal(std::string text)
+      : text_(std::make_unique<const std::string>(std::move(text))),
+        searcher_(text_->data(), text_->data() + text_->size()) {}
+  std::size_t size() const { return text_->size(); }
+  std::size_t find(std::string_view haystack, std::size_t from) const {
+    if (from > haystack.size()) return std::string_view::npos;
+    const char* end = haystack.data() + haystack.size();
+    const auto [at, _] = searcher_(haystack.data() + from, end);
+    return at == end ? std::string_view::npos : static_cast<std::size_t>(at - haystack.data());
+  }
+
+ private:
+  std::unique_ptr<const std::string> text_;
+  std::boyer_moore_horspool_searcher<const char*> searcher_;
+};
+
+struct match {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// Masks in passes; each pass reads the current text and, when it finds a match, writes the
+// result into the buffer the current text is not in. Two buffers serve every pass, and the input
+// itself is read in place until the first match.
+class passes {
+ public:
+  explicit passes(std::string_view input) : current_(input) {}
+
+  // Replaces every match that `next(text, from)` finds (the first match at or after `from`).
+  template <class Finder>
+  void ReplaceAll(std::string_view replacement, Finder next) {
+    std::optional<match> m = next(current_, 0);
+    if (!m) return;
+    std::string& out = current_.data() == a_.data() ? b_ : a_;
+    out.clear();
+    // Masking mostly lengthens the text a little; one allocation up front spares the regrowths.
+    out.reserve(current_.size() + current_.size() / 2 + 64);
+    std::size_t copied = 0;
+    while (m) {
+      out.append(current_.substr(copied, m->begin - copied));
+      out.append(replacement);
+      copied = m->end;
+      m = next(current_, m->end);
+    }
+    out.append(current_.substr(copied));
+    current_ = out;
+  }
+
+  std::string Result() && {
+    if (current_.data() == a_.data()) return std::move(a_);
+    if (current_.data() == b_.data()) return std::move(b_);
+    return std::string(current_);
+  }
+
+ private:
+  std::string_view current_;
+  std::string a_;
+  std::string b_;
+};
+
+// (?m)^<name>[^\n]*  — a line that begins with the header name, up to its line feed.
+std::optional<match> headerLine(std::string_view text, std::size_t from, const literal& name) {
+  for (std::size_t p = name.find(text, from); p != std::string_view::npos; p = name.find(text, p + 1)) {
+    if (p != 0 && text[p - 1] != '\n') continue;
+    const std::size_t eol = text.find('\n', p + name.size());
+    return match{p, eol == std::string_view::npos ? text.size() : eol};
+  }
+  return std::nullopt;
+}
+
+// password=[^&\s]*  — a form or query value.
+std::optional<match> formPassword(std::string_view text, std::size_t from, const literal& field) {
+  const std::size_t p = field.find(text, from);
+  if (p == std::string_view::npos) return std::nullopt;
+  std::size_t end = p + field.size();
+  while (end < text.size() && text[end] != '&' && !isSpace(text[end])) ++end;
+  return match{p, end};
+}
+
+// "<key>"\s*:\s*"(?:[^"\\]|\\.)*"  — a JSON member whose value is a string ('.' takes any byte).
+std::optional<match> jsonMember(std::string_view text, std::size_t from, const literal& quoted_key) {
+  for (std::size_t p = quoted_key.find(text, from); p != std::string_view::npos;
+       p = quoted_key.find(text, p + 1)) {
+    std::size_t i = p + quoted_key.size();
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i >= text.size() || text[i] != ':') continue;
+    ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i >= text.size() || text[i] != '"') continue;
+    ++i;
+    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+    // An unterminated string: no later member can close either, since its key's closing quote
+    // would have closed this one.
+    if (i >= text.size()) return std::nullopt;
+    return match{p, i + 1};
+  }
+  return std::nullopt;
+}
+
+struct rule {
+  enum Kind { kHeader, kForm, kJson } kind;
+  literal pattern;
+  std::string replacement;
+};
+
+const std::vector<rule>& rules() {
+  static const std::vector<rule> kRules = [] {
+    const std::string marker(kPrivateDataPlaceholder);
+    std::vector<rule> r;
+    for (const char* name : {"Authorization: ", "X-Auth-Token: "}) {
+      r.push_back({rule::kHeader, literal(name), name + marker});
+    }
+    r.push_back({rule::kForm, literal("password="), "password=" + marker});
+    for (const char* key :
+         {"access_token", "refresh_token", "token", "password", "auth_password", "oldPassword"}) {
+      const std::string quoted = "\"" + std::string(key) + "\"";
+      r.push_back({rule::kJson, literal(quoted), quoted + ":\"" + marker + "\""});
+    }
+    return r;
+  }();
+  return kRules;
+}
+
+}  // namespace
+
+std::string Sanitize(std::string_view text) {
+  passes text_passes(text);
+  for (const rule& r : rules()) {
+    const literal& p = r.pattern;
+    switch (r.kind) {
+      case rule::kHeader:
+        text_passes.ReplaceAll(r.replacement,
+                               [&p](std::string_view t, std::size_t from) { return headerLine(t, from, p); });
+        break;
+      case rule::kForm:
+        text_passes.ReplaceAll(
+            r.replacement, [&p](std::string_view t, std::size_t from) { return formPassword(t, from, p); });
+        break;
+      case rule::kJson:
+        text_passes.ReplaceAll(r.replacement,
+                               [&p](std::string_view t, std::size_t from) { return jsonMember(t, from, p); });
+        break;
+    }
+  }
+  return std::move(text_passes).Result();
+}
+
+}  // namespace offerdesk::common::trace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace offerdesk::common::trace {
+
+// What a masked secret reads as in the trace.
+inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
+
+// Masks credentials in a dumped request or response before it is traced, in this order:
+//   1. lines beginning "Authorization: " and 2. lines beginning "X-Auth-Token: " keep the name
+//      and show the marker instead of the rest of the line (a CR before the LF goes with it);
+//      other capitalisations are left alone;
+//   3. form and query values after "password=", up to "&", white space or the end;
+//   4. JSON string members "access_token", "refresh_token", "token", "password",
+//      "auth_password" and "oldPassword" become "<key>":"<marker>" (a key matches only whole,
+//      right after its opening quote; members with non-string values stay).
+// Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe.
+std::string Sanitize(std::string_view text);
+
+}  // namespace offerdesk::common::trace

@@ -1,0 +1,200 @@
+#include "common/orrivan/trace/logger.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace offerdesk::common::trace {
+namespace {
+
+using offerdesk::testing::ReadFile;
+using offerdesk::testing::TempDir;
+using offerdesk::testing::WriteFile;
+
+TEST(LoggerTest, WritesOneLinePerRecord) {
+  std::ostringstream out;
+  auto logger = NewStreamLogger(out);
+  logger->Print("FAILED");
+  logger->Print("a", "b", 1, 2, true, "c");
+  logger->Print("already ends\n");
+  logger->Print();
+  logger->Println("x", 1, "y");
+  logger->Println();
+  logger->Printf("%s [%s]\n%s\n", "REQUEST:", "2024-05-01T10:00:00Z", "GET / HTTP/1.1");
+  logger->Printf("%.0fms", 0.4);
+  logger->Print(errors::Error("boom"), 7);
+  EXPECT_EQ(out.str(),
+            "FAILED\n"
+            "ab1 2 truec\n"
+            "already ends\n"
+            "\n"
+            "x 1 y\n"
+            "\n"
+            "REQUEST: [2024-05-01T10:00:00Z]\nGET / HTTP/1.1\n"
+            "0ms\n"
+            "boom 7\n");
+}
+
+TEST(LoggerTest, NewLoggerChoosesTheDestinationFromTheSetting) {
+  TempDir dir;
+  enum Want { kOff, kStandardError, kFile };
+  struct Case {
+    std::string value;
+    Want want;
+  };
+  const std::string file = (dir / "Trace.LOG").string();
+  const std::vector<Case> cases = {
+      {"", kOff},
+      {"false", kOff},
+      {"FALSE", kOff},
+      {"False", kOff},
+      {"true", kStandardError},
+      {"TRUE", kStandardError},
+      {"True", kStandardError},
+      {file, kFile},
+  };
+  for (const auto& c : cases) {
+    auto logger = NewLogger(c.value);
+    ::testing::internal::CaptureStderr();
+    logger->Print("record");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    switch (c.want) {
+      case kOff:
+        EXPECT_NE(dynamic_cast<NullLogger*>(logger.get()), nullptr) << c.value;
+        EXPECT_EQ(err, "") << c.value;
+        break;
+      case kStandardError:
+        EXPECT_NE(dynamic_cast<PrinterCloser*>(logger.get()), nullptr) << c.value;
+        EXPECT_EQ(err, "record\n") << c.value;
+        break;
+      case kFile:
+        EXPECT_EQ(err, "");
+        // The path keeps its case.
+        EXPECT_EQ(ReadFile(file), "record\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "trace.log"));
+        break;
+    }
+  }
+}
+
+TEST(LoggerTest, FileTraceIsAppendedNeverTruncated) {
+  TempDir dir;
+  const auto path = dir / "trace.log";
+  WriteFile(path, "earlier run\n");
+  for (const char* record : {"first", "second"}) {
+    auto logger = NewFileLogger(path.string());
+    logger->Print(record);
+    ASSERT_TRUE(logger->Close().has_value());
+  }
+  EXPECT_EQ(ReadFile(path), "earlier run\nfirst\nsecond\n");
+}
+
+TEST(LoggerTest, NewFileIsCreatedWithReadWriteForAllBeforeTheMask) {
+  TempDir dir;
+  struct Case {
+    mode_t mask;
+    mode_t want;
+  };
+  for (const Case c : {Case{0, 0666}, Case{022, 0644}, Case{077, 0600}}) {
+    const auto path = dir / ("trace-" + std::to_string(c.mask) + ".log");
+    const mode_t previous = ::umask(c.mask);
+    auto logger = NewFileLogger(path.string());
+    ::umask(previous);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.want) << "mask " << c.mask;
+  }
+}
+
+TEST(LoggerTest, UnopenableFileFallsBackToStandardError) {
+  TempDir dir;
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {(dir / "no" / "such" / "dir" / "trace.log").string(), "no such file or directory"},
+      {dir.str(), "is a directory"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    auto logger = NewLogger(c.path);
+    logger->Print("REQUEST:");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "An error occurred when creating log file '" +
+                                                            c.path + "':\nopen " + c.path + ": " + c.reason +
+                                                            "\n\nREQUEST:\n");
+  }
+}
+
+TEST(LoggerTest, CloseReleasesTheFileButNeverStandardError) {
+  TempDir dir;
+  const auto path = dir / "trace.log";
+  auto file = NewFileLogger(path.string());
+  ASSERT_TRUE(file->Close().has_value());
+  file->Print("after close");
+  const auto again = file->Close();
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error().Message(), "close " + path.string() + ": file already closed");
+  EXPECT_EQ(ReadFile(path), "");
+
+  auto stderr_logger = NewLogger("true");
+  auto* closer = dynamic_cast<PrinterCloser*>(stderr_logger.get());
+  ASSERT_NE(closer, nullptr);
+  EXPECT_TRUE(closer->Close().has_value());
+  EXPECT_NE(::fcntl(2, F_GETFD), -1) << "standard error stays open for the rest of the process";
+}
+
+TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
+  TempDir dir;
+  const auto path = dir / "trace.log";
+  auto logger = NewFileLogger(path.string());
+  constexpr int kThreads = 4;
+  constexpr int kRecords = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&logger, t] {
+      const std::string body(8000, static_cast<char>('a' + t));
+      for (int i = 0; i < kRecords; ++i) logger->Printf("%d:%s", t, body);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_TRUE(logger->Close().has_value());
+
+  std::istringstream lines(ReadFile(path));
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_EQ(line.size(), 2u + 8000u);
+    const char owner = line[0];
+    EXPECT_EQ(line.find_first_not_of(static_cast<char>('a' + (owner - '0')), 2), std::string::npos);
+    ++count;
+  }
+  EXPECT_EQ(count, kThreads * kRecords);
+}
+
+TEST(LoggerTest, ProcessWideLoggerStartsSilentAndCanBeReplaced) {
+  auto initial = Logger();
+  ASSERT_NE(initial, nullptr);
+  EXPECT_NE(dynamic_cast<NullLogger*>(initial.get()), nullptr);
+
+  std::ostringstream out;
+  SetLogger(NewStreamLogger(out));
+  Logger()->Printf("%s", "traced");
+  SetLogger(nullptr);
+  EXPECT_NE(dynamic_cast<NullLogger*>(Logger().get()), nullptr) << "no logger means no tracing";
+  SetLogger(initial);
+  EXPECT_EQ(out.str(), "traced\n");
+}
+
+}  // namespace
+}  // namespace offerdesk::common::trace
