@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "common/orrivan/errors/error.h"
+
+namespace offerdesk::common::terminal {
+
+// Switches the echo of typed characters off and back on for one input, so that a password is
+// not shown while it is typed.
+class InputEcho {
+ public:
+  virtual ~InputEcho() = default;
+  // Remembers the input's current mode; false when the input is not a terminal or console.
+  virtual bool Save() = 0;
+  // Sets the saved mode with echo off.
+  virtual errors::Expected<void> DisableEcho() = 0;
+  // Sets the saved mode again.
+  virtual void Restore() = 0;
+};
+
+// The echo switch of descriptor `fd` (0 for standard input): termios on POSIX, the console
+// mode's echo-input flag on Windows.
+std::unique_ptr<InputEcho> NewInputEcho(int fd);
+
+// Makes the echo switch a password question uses; tests hand in their own.
+using InputEchoFactory = std::function<std::unique_ptr<InputEcho>()>;
+
+}  // namespace offerdesk::common::terminal

@@ -1,0 +1,161 @@
+#include "common/orrivan/terminal/ui.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+#include "common/orrivan/terminal/color.h"
+#include "common/orrivan/terminal/color_writer.h"
+#include "common/orrivan/trace/logger.h"
+
+namespace offerdesk::common::terminal {
+
+namespace {
+
+CommandHelpPrinter& commandHelpPrinter() {
+  static CommandHelpPrinter printer;
+  return printer;
+}
+
+// The process's standard output, where questions go whatever stream the UI writes to.
+std::ostream& standardOutput() {
+  static std::ostream& out = ColorableOutput(std::cout, 1);
+  return out;
+}
+
+std::ostream& wrapStandardStreams(std::ostream& out) {
+  if (&out == &std::cout) return standardOutput();
+  if (&out == &std::cerr) return ColorableOutput(std::cerr, 2);
+  return out;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string trimSpace(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+class terminalUI : public UI {
+ public:
+  terminalUI(std::istream& in, std::ostream& out, InputEchoFactory echo)
+      : stdin_(in), out_(out), echo_(std::move(echo)) {}
+
+  void Ok() override { SayMessage(SuccessColor("OK")); }
+
+  std::unique_ptr<::offerdesk::common::terminal::Table> Table(std::vector<std::string> headings) override {
+    return NewPrintableTable(out_, std::move(headings));
+  }
+
+  std::ostream& Writer() override { return out_; }
+
+ protected:
+  std::string AskMessage(const std::string& message) override {
+    std::ostream& question = standardOutput();
+    question << '\n' << message << PromptColor(">") << ' ' << std::flush;
+    // The line is taken from the stream itself, so what the user typed beyond it stays for the
+    // next question.
+    std::string line;
+    std::getline(stdin_, line);
+    if (stdin_.fail() || stdin_.eof()) return "";  // no line feed: never an answer
+    return trimSpace(line);
+  }
+
+  std::string AskForPasswordMessage(const std::string& message) override {
+    std::unique_ptr<InputEcho> echo = echo_ ? echo_() : NewInputEcho(0);
+    if (!echo || !echo->Save()) return "";
+    const auto disabled = echo->DisableEcho();
+    // However the question ends: the line feed the user's Enter did not echo, then echo back on.
+    struct restore {
+      terminalUI& ui;
+      InputEcho& echo;
+      ~restore() {
+        ui.SayMessage("");
+        echo.Restore();
+      }
+    } guard{*this, *echo};
+    if (!disabled) return "";
+    return AskMessage(message);
+  }
+
+  bool ConfirmMessage(const std::string& message) override {
+    std::string answer = AskMessage(message);
+    for (char& c : answer) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return answer == "y" || answer == "yes";
+  }
+
+  void ReportIncorrectUsage(const std::string& command_name) override {
+    SayMessage(FailureColor("FAILED"));
+    SayMessage("Incorrect Usage.\n");
+    if (const auto& printer = commandHelpPrinter()) {
+      printer(command_name, out_);
+    }
+    SayMessage("");
+  }
+
+  void ReportFailure(const std::string& message) override {
+    SayMessage(FailureColor("FAILED"));
+    SayMessage(message);
+    SayMessage("");
+    const auto logger = trace::Logger();
+    logger->Print("FAILED");
+    logger->Print(Decolorize(message));
+  }
+
+  void PromptMessage(const std::string& message) override { SayMessage(PromptColor(message)); }
+
+  void SayMessage(const std::string& message) override {
+    // Flushed at once, so output keeps its order with the trace on standard error.
+    out_ << message << '\n' << std::flush;
+  }
+
+  void WarnMessage(const std::string& message) override { SayMessage(WarningColor(message)); }
+
+ private:
+  std::istream& stdin_;
+  std::ostream& out_;
+  InputEchoFactory echo_;
+};
+
+struct stdUISlot {
+  std::mutex mu;
+  std::shared_ptr<UI> ui;
+};
+
+stdUISlot& stdUI() {
+  static stdUISlot slot{{}, NewUI(std::cin, std::cout)};
+  return slot;
+}
+
+}  // namespace
+
+void SetCommandHelpPrinter(CommandHelpPrinter printer) { commandHelpPrinter() = std::move(printer); }
+
+void UI::FailWithUsage(const std::string& command_name) {
+  ReportIncorrectUsage(command_name);
+  Writer().flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::exit(1);
+}
+
+std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, InputEchoFactory echo) {
+  return std::make_unique<terminalUI>(in, wrapStandardStreams(out), std::move(echo));
+}
+
+std::shared_ptr<UI> StdUI() {
+  auto& slot = stdUI();
+  std::lock_guard lock(slot.mu);
+  return slot.ui;
+}
+
+void SetStdUI(std::shared_ptr<UI> ui) {
+  auto& slot = stdUI();
+  std::lock_guard lock(slot.mu);
+  slot.ui = std::move(ui);
+}
+
+}  // namespace offerdesk::common::terminal
