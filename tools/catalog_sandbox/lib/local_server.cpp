@@ -17,6 +17,9 @@ void LocalServer::KeepConnections() {
   // cpp-httplib closes a connection after 5 requests by default; a client's whole command run
   // must fit on one connection so that connection reuse can be observed.
   server_->set_keep_alive_max_count(1000);
+  // Headers and body go out in two writes; without this the second waits for the client's
+  // delayed acknowledgement (about 40 ms) and every exchange looks that slow.
+  server_->set_tcp_nodelay(true);
 }
 
 LocalServer::~LocalServer() { Stop(); }
