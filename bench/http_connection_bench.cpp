@@ -1,6 +1,8 @@
 // Wall time and connections used for 20 sequential requests through one HTTP client, against a
 // local server: one command run makes a handful of requests, and each must not pay for a new
 // TCP (or TLS) connection.
+#include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -18,12 +20,16 @@ using offerdesk::common::http::NewHttpRequest;
 
 constexpr int kRequests = 20;
 
-void BM_TwentyRequestsThroughOneClient(benchmark::State& state) {
-  offerdesk::tools::LocalServer server;
+void ServePing(offerdesk::tools::LocalServer& server) {
   server.server().Get("/ping", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"ok\":true}", "application/json");
   });
   server.Start();
+}
+
+void BM_TwentyRequestsThroughOneClient(benchmark::State& state) {
+  offerdesk::tools::LocalServer server;
+  ServePing(server);
   const std::string url = server.url() + "/ping";
 
   int connections_before = server.accepted_connections();
@@ -48,4 +54,22 @@ BENCHMARK(BM_TwentyRequestsThroughOneClient)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// "--serve" runs the same server alone, prints its URL and serves until standard input
+// closes, so that other clients (curl) can be measured against it.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) {
+    offerdesk::tools::LocalServer server;
+    ServePing(server);
+    std::cout << server.url() << "/ping" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    std::cout << "connections: " << server.accepted_connections() << std::endl;
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
