@@ -111,7 +111,9 @@ TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
     } else {
       ASSERT_TRUE(result.error) << c.name;
       EXPECT_EQ(result.error->kind(), *c.kind) << c.name;
-      if (!c.message.empty()) EXPECT_EQ(result.error->Message(), c.message) << c.name;
+      if (!c.message.empty()) {
+        EXPECT_EQ(result.error->Message(), c.message) << c.name;
+      }
       if (*c.kind == errors::Kind::kErrorResponse) {
         EXPECT_EQ(result.error->Status(), c.status);
         EXPECT_EQ(result.error->Detail(), c.body);
