@@ -1,12 +1,72 @@
 #include "plugin/commands/console_api.h"
 
-#include "plugin/commands/util.h"
+#include "common/orrivan/i18n/i18n.h"
+#include "common/orrivan/net/http/client.h"
+#include "common/orrivan/net/http/rest/request.h"
+#include "common/orrivan/terminal/color.h"
+#include "common/plugin/plugin_config.h"
+#include "plugin/api/catalog.h"
 
 namespace offerdesk::plugin::commands {
 
+using common::i18n::T;
+using common::terminal::CommandColor;
+using common::terminal::EntityNameColor;
+
+namespace {
+
+// The plug-in configuration key that holds the endpoint; the empty text means none is set.
+constexpr char kConsoleApiEndpointKey[] = "ConsoleApiEndpoint";
+
+}  // namespace
+
 void ConsoleApi::Run(const common::cli::Context& cliContext) {
-  if (!cliContext.Bool("unset") && cliContext.Args().size() > 1) ui->FailWithUsage(cliContext.CommandName());
-  FailNotAvailable(*ui);
+  auto& config = context->PluginConfig();
+
+  if (cliContext.Bool("unset")) {
+    ui->Say(T("Unsetting console api endpoint..."));
+    if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui->Failed(stored.error().Message());
+    ui->Ok();
+    ui->Say("\n" + T("No console api endpoint set."));
+    return;
+  }
+
+  const auto& args = cliContext.Args();
+  if (args.size() > 1) ui->FailWithUsage(cliContext.CommandName());
+  if (args.size() == 1) {
+    setApiEndpoint(args[0]);
+    return;
+  }
+
+  // A read error counts as no endpoint.
+  const auto endpoint = config.GetString(kConsoleApiEndpointKey);
+  if (endpoint.ok() && !endpoint.value.empty()) {
+    ui->Say(T("Console API endpoint: ") + EntityNameColor(endpoint.value));
+  } else {
+    ui->Say(T("No console api endpoint set. Use '{{.Command}}' to set a console endpoint.",
+              {{"Command", CommandColor("orrivan catalog console-api")}}));
+  }
+}
+
+void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
+  auto& config = context->PluginConfig();
+  ui->Say(T("Setting console api endpoint to {{.Endpoint}}...", {{"Endpoint", EntityNameColor(endpoint)}}));
+
+  // The old endpoint is dropped before the new one is tried: a failed probe leaves none.
+  if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui->Failed(stored.error().Message());
+  if (endpoint.empty()) {
+    ui->Ok();
+    return;
+  }
+
+  const std::string url = api::RegulateAPIEndpoint(endpoint);
+  auto client = common::http::NewRESTClient(coreConfig);
+  auto request = common::rest::NewRequest("GET", url);
+  if (const auto probe = client->Do(request); probe.error) ui->Failed(probe.error->Message());
+
+  if (auto stored = config.Set(kConsoleApiEndpointKey, url); !stored) ui->Failed(stored.error().Message());
+  ui->Ok();
+  ui->Say("\n" + T("Console API endpoint: ") + EntityNameColor(url));
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -1,0 +1,93 @@
+#include "common/orrivan/net/http/trace_transport.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iterator>
+#include <sstream>
+
+#include "common/orrivan/net/http/header.h"
+#include "common/orrivan/terminal/color.h"
+#include "common/orrivan/trace/logger.h"
+#include "common/orrivan/trace/sanitize.h"
+
+namespace offerdesk::common::http {
+namespace {
+
+constexpr char kCRLF[] = "\r\n";
+
+}  // namespace
+
+std::string FormatTimestamp(std::chrono::system_clock::time_point time) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
+  std::string text = buf;
+  long offset = local.tm_gmtoff;
+  if (offset == 0) return text + "Z";
+  const char sign = offset < 0 ? '-' : '+';
+  offset = offset < 0 ? -offset : offset;
+  std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
+  return text + buf;
+}
+
+errors::Expected<std::string> DumpRequest(HttpRequest& request, bool with_body) {
+  std::string text = request.method + " " + request.url.RequestUri() + " HTTP/1.1" + kCRLF;
+  text += "Host: " + request.url.host + kCRLF;
+  for (const auto& [name, values] : request.header) {
+    if (name == "Host") continue;
+    for (const auto& value : values) text += name + ": " + value + kCRLF;
+  }
+  text += kCRLF;
+  if (!with_body) return text;
+  if (request.body_stream) {
+    std::ostringstream copy;
+    copy << request.body_stream->rdbuf();
+    if (request.body_stream->bad()) return errors::Fail("read body: stream failed");
+    request.SetBody(copy.str());
+  }
+  return text + request.body;
+}
+
+std::string DumpResponse(const HttpResponse& response) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  headers.reserve(response.headers.size());
+  for (const auto& [name, value] : response.headers) headers.emplace_back(CanonicalHeaderKey(name), value);
+  std::stable_sort(headers.begin(), headers.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text = response.status_line + kCRLF;
+  for (const auto& [name, value] : headers) text += name + ": " + value + kCRLF;
+  text += kCRLF;
+  return text + response.body;
+}
+
+errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& request) {
+  auto logger_ptr = trace::Logger();
+  auto& logger = *logger_ptr;
+  // Nothing would be written: spare the copies and the masking of large bodies.
+  if (!logger.Enabled()) return rt->RoundTrip(request);
+  const auto start_wall = std::chrono::system_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+
+  const bool hide_body = request.header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+  if (auto dump = DumpRequest(request, !hide_body); !dump) {
+    logger.Printf("An error occurred while dumping request:\n%s\n", dump.error().Message());
+  } else {
+    logger.Printf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), FormatTimestamp(start_wall),
+                  trace::Sanitize(*dump));
+    if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
+  }
+
+  auto response = rt->RoundTrip(request);
+  if (!response) return response;
+
+  const auto end_wall = std::chrono::system_clock::now();
+  const double elapsed_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  logger.Printf("\n%s [%s] %s %.0fms\n%s\n", terminal::HeaderColor("RESPONSE:"), FormatTimestamp(end_wall),
+                terminal::HeaderColor("Elapsed:"), elapsed_ms, trace::Sanitize(DumpResponse(*response)));
+  return response;
+}
+
+}  // namespace offerdesk::common::http

@@ -1,0 +1,223 @@
+#include "common/orrivan/net/http/client.h"
+
+#include <gtest/gtest.h>
+
+#include "common/helpers/r.h"
+#include "common/json/json_reader.h"
+#include "common/orrivan/net/http/rest/request.h"
+#include "common/orrivan/token_refresher/token_refresher.h"
+#include "common/orrivan/trace/logger.h"
+#include "local_server.h"
+#include "support/fake_core_config.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "unit/common/orrivan/net/http/fake_transport.h"
+
+namespace offerdesk::common::http {
+namespace {
+
+using testing::FakeCoreConfig;
+using testing::FakeTransport;
+using testing::MakeResponse;
+
+class FakeRefresher : public token_refresher::TokenRefresher {
+ public:
+  explicit FakeRefresher(std::optional<errors::Error> failure = std::nullopt) : failure(std::move(failure)) {}
+  errors::Expected<token_refresher::RefreshedTokens> Refresh(const std::string& oldToken) override {
+    ++calls;
+    seen = oldToken;
+    if (failure) return std::unexpected(*failure);
+    return token_refresher::RefreshedTokens{"bearer fresh", "fresh-refresh"};
+  }
+  std::optional<errors::Error> failure;
+  int calls = 0;
+  std::string seen;
+};
+
+struct Fixture {
+  std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
+  std::shared_ptr<FakeTransport> transport;
+  std::unique_ptr<clientWrapper> client;
+  FakeRefresher* refresher = nullptr;
+
+  Fixture(FakeTransport::Handler handler, std::optional<errors::Error> refresh_failure = std::nullopt) {
+    config->access_token = "bearer stale";
+    config->refresh_token = "stale-refresh";
+    config->locale = "en_US";
+    transport = std::make_shared<FakeTransport>(std::move(handler));
+    client = NewRESTClient(config, transport);
+    auto r = std::make_unique<FakeRefresher>(std::move(refresh_failure));
+    refresher = r.get();
+    client->SetTokenRefresher(std::move(r));
+  }
+};
+
+// Answers 401 while the request carries the stale token.
+errors::Expected<HttpResponse> AcceptOnlyFreshToken(const HttpRequest& r) {
+  if (r.header.Get("Authorization") == "bearer stale") return MakeResponse(401, "{\"error\":\"expired\"}");
+  return MakeResponse(200, "{\"ok\":true}");
+}
+
+TEST(AuthenticatedClientTest, ExpiredTokenIsRefreshedOnceAndTheRequestResent) {
+  Fixture f(AcceptOnlyFreshToken);
+  auto request = rest::NewRequest("POST", "https://console.example.com/rest/x").Body(nlohmann::json{{"a", 1}});
+  nlohmann::json answer;
+  const auto result = f.client->Do(request, rest::DecodeInto(answer));
+  EXPECT_FALSE(result.error.has_value());
+  EXPECT_EQ(result.StatusCode(), 200);
+  EXPECT_EQ(answer["ok"], true);
+  ASSERT_EQ(f.transport->requests.size(), 2u);
+  EXPECT_EQ(f.transport->requests[1].header.Get("Authorization"), "bearer fresh");
+  EXPECT_EQ(f.transport->requests[1].body, R"({"a":1})");
+  EXPECT_EQ(f.refresher->seen, "stale-refresh");
+  EXPECT_EQ(f.config->access_token, "bearer fresh");
+  EXPECT_EQ(f.config->refresh_token, "fresh-refresh");
+
+  // Later requests of the same client carry the refreshed token at once.
+  auto again = rest::NewRequest("GET", "https://console.example.com/rest/y");
+  EXPECT_TRUE(f.client->Do(again).ok());
+  EXPECT_EQ(f.transport->requests.size(), 3u);
+  EXPECT_EQ(f.refresher->calls, 1);
+}
+
+TEST(AuthenticatedClientTest, FailedRefreshNamesTheCauseAndResendsNothing) {
+  helpers::SetInvocationName("orrivan");
+  struct Case {
+    errors::Error failure;
+    std::string text;
+  };
+  const Case cases[] = {
+      {errors::Error(errors::Kind::kInvalidToken, "Invalid auth token: Token has expired"),
+       "\nYour login state has expired. Use 'orrivan login' to relogin and try again.\n"},
+      {errors::Error(errors::Kind::kServerError,
+                     "Error response from server. StatusCode: 500; description: boom"),
+       "\nAuthentication failed. Unable to refresh auth token: Error response from server. StatusCode: 500; "
+       "description: boom. Try again later.\n"},
+  };
+  for (const auto& c : cases) {
+    Fixture f(AcceptOnlyFreshToken, c.failure);
+    auto request = rest::NewRequest("GET", "https://console.example.com/rest/x");
+    const auto result = f.client->Do(request);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->Message(), c.text);
+    EXPECT_EQ(result.StatusCode(), 401);
+    EXPECT_EQ(f.transport->requests.size(), 1u);
+    EXPECT_EQ(f.config->access_token, "bearer stale");
+  }
+}
+
+TEST(AuthenticatedClientTest, ResendThatFailsInTheTransportGivesStatusZero) {
+  int calls = 0;
+  Fixture f([&calls](const HttpRequest&) -> errors::Expected<HttpResponse> {
+    if (calls++ == 0) return MakeResponse(401);
+    return errors::Fail(errors::Kind::kTransport, "connection refused");
+  });
+  auto request = rest::NewRequest("GET", "https://console.example.com/rest/x");
+  const auto result = f.client->Do(request);
+  ASSERT_TRUE(result.error.has_value());
+  EXPECT_EQ(result.error->Message(), "connection refused");
+  ASSERT_TRUE(result.response.has_value());
+  EXPECT_EQ(result.StatusCode(), 0);
+}
+
+TEST(AuthenticatedClientTest, ErrorRecordIsFilledOnlyFromJsonBodies) {
+  struct Case {
+    int status;
+    std::string body;
+    bool error_expected;
+  };
+  const Case cases[] = {
+      {400, "not json at all", true},
+      {500, R"({"code":"X1","description":"broken"})", false},
+      {404, "", true},
+  };
+  for (const auto& c : cases) {
+    Fixture f([&c](const HttpRequest&) { return MakeResponse(c.status, c.body); });
+    nlohmann::json error_record;
+    auto request = rest::NewRequest("GET", "https://console.example.com/rest/x");
+    const auto result = f.client->Do(request, {}, rest::DecodeInto(error_record));
+    EXPECT_EQ(result.error.has_value(), c.error_expected) << c.body;
+    EXPECT_EQ(result.StatusCode(), c.status);
+    if (c.error_expected) {
+      EXPECT_TRUE(result.error->Is(errors::Kind::kErrorResponse));
+    } else {
+      EXPECT_EQ(error_record["description"], "broken");
+    }
+  }
+}
+
+TEST(AuthenticatedClientTest, DefaultHeadersCarryAgentTokenAndLanguages) {
+  EXPECT_EQ(userAgent(), "Orrivan CLI 0.3.3 / linux ");
+  struct Case {
+    std::string locale;
+    std::vector<std::string> langs;
+  };
+  const Case cases[] = {
+      {"zh_Hans", {"zh_Hans", "zh", "en_US", "en"}},
+      {"fr_FR", {"fr_FR", "fr", "en_US", "en"}},
+      {"en_US", {"en_US", "en"}},
+  };
+  for (const auto& c : cases) {
+    FakeCoreConfig config;
+    config.locale = c.locale;
+    config.access_token = "bearer abc";
+    EXPECT_EQ(acceptLangs(config), c.langs);
+    const Header header = DefaultHeader(config);
+    EXPECT_EQ(header.Values("Accept-Language"), c.langs);
+    EXPECT_EQ(header.Get("Authorization"), "bearer abc");
+    EXPECT_EQ(header.Get("User-Agent"), userAgent());
+  }
+}
+
+TEST(AuthenticatedClientTest, ZeroTimeoutMeansNoWholeExchangeLimit) {
+  FakeCoreConfig config;
+  EXPECT_EQ(NewHTTPClient(config)->timeout().count(), 0);
+  config.http_timeout = 7;
+  EXPECT_EQ(NewHTTPClient(config)->timeout(), std::chrono::seconds(7));
+}
+
+// The whole road against real local servers: a console API that takes only the fresh token, a
+// token endpoint, and a core configuration on disk that ends up holding both new tokens.
+TEST(AuthenticatedClientTest, RefreshAgainstRealServersUpdatesTheLoginFile) {
+  testing::TempDir home;
+  testing::ScopedEnv env;
+  env.Set("ORRIVAN_HOME", home.str()).Set("CF_HOME", home.str()).Set("HOME", home.str());
+  env.Unset("http_proxy").Unset("HTTP_PROXY").Unset("https_proxy").Unset("HTTPS_PROXY").Unset("ALL_PROXY");
+
+  tools::LocalServer uaa;
+  std::string token_form;
+  uaa.server().Post("/oauth/token", [&token_form](const httplib::Request& req, httplib::Response& res) {
+    token_form = req.body;
+    res.set_content(R"({"access_token":"new-at","token_type":"bearer","refresh_token":"new-rt"})",
+                    "application/json");
+  });
+  uaa.Start();
+  tools::LocalServer api;
+  api.server().Get("/rest/ping", [](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Authorization") != "bearer new-at") {
+      res.status = 401;
+      return;
+    }
+    res.set_content(R"({"pong":true})", "application/json");
+  });
+  api.Start();
+
+  testing::WriteFile(home / ".cf/config.json",
+                     R"({"ConfigVersion": 3, "Target": ")" + api.url() + R"(", "ApiVersion": "2", "UaaEndpoint": ")" +
+                         uaa.url() + R"(", "AccessToken": "bearer old-at", "RefreshToken": "old-rt"})");
+  auto config = configuration::NewCoreConfig([](const errors::Error& e) { FAIL() << e.Message(); });
+  auto client = NewRESTClient(config);
+  auto request = rest::NewRequest("GET", api.url() + "/rest/ping");
+  nlohmann::json answer;
+  const auto result = client->Do(request, rest::DecodeInto(answer));
+  ASSERT_FALSE(result.error.has_value()) << result.error->Message();
+  EXPECT_EQ(answer["pong"], true);
+  EXPECT_EQ(token_form, "grant_type=refresh_token&refresh_token=old-rt&scope=");
+
+  const auto login = json::Parse(testing::ReadFile(home / ".cf/config.json")).value();
+  EXPECT_EQ(login["AccessToken"], "bearer new-at");
+  EXPECT_EQ(login["RefreshToken"], "new-rt");
+}
+
+}  // namespace
+}  // namespace offerdesk::common::http

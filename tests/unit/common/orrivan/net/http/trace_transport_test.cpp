@@ -1,0 +1,110 @@
+#include "common/orrivan/net/http/trace_transport.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <re2/re2.h>
+
+#include "common/orrivan/net/http/rest/request.h"
+#include "common/orrivan/trace/logger.h"
+#include "unit/common/orrivan/net/http/fake_transport.h"
+#include "unit/common/orrivan/terminal/scoped_colors.h"
+
+namespace offerdesk::common::http {
+namespace {
+
+using testing::FakeTransport;
+using testing::MakeResponse;
+
+// Routes the process-wide trace into a string for one test.
+struct CapturedTrace {
+  std::ostringstream out;
+  testing::ScopedColors colors{false};
+  CapturedTrace() { trace::SetLogger(trace::NewStreamLogger(out)); }
+  ~CapturedTrace() { trace::SetLogger(nullptr); }
+};
+
+HttpRequest Build(rest::Request request) { return request.Build().value(); }
+
+TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
+  CapturedTrace trace;
+  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) {
+    return MakeResponse(200, R"({"access_token":"abc","token_type":"bearer"})",
+                        {{"content-type", "application/json"}, {"X-B", "2"}});
+  });
+  TraceLoggingTransport transport(inner);
+  auto request = Build(rest::NewRequest("POST", "https://api.example.com:8443/v2/x?b=2&a=1")
+                           .Set("Authorization", "bearer secret-token")
+                           .Set("Content-Type", "application/json")
+                           .Body(nlohmann::json{{"password", "hunter2"}, {"name", "n"}}));
+  const auto response = transport.RoundTrip(request);
+  ASSERT_TRUE(response.has_value());
+  EXPECT_EQ(response->body, R"({"access_token":"abc","token_type":"bearer"})");  // delivered whole
+  EXPECT_EQ(inner->requests.at(0).body, R"({"name":"n","password":"hunter2"})");  // sent whole
+
+  const std::string text = trace.out.str();
+  const std::string expected_request =
+      "POST /v2/x?b=2&a=1 HTTP/1.1\r\n"
+      "Host: api.example.com:8443\r\n"
+      "Authorization: [PRIVATE DATA HIDDEN]\n"
+      "Content-Type: application/json\r\n"
+      "\r\n"
+      R"({"name":"n","password":"[PRIVATE DATA HIDDEN]"})"
+      "\n";
+  EXPECT_NE(text.find(expected_request), std::string::npos) << text;
+  const std::string expected_response =
+      "HTTP/1.1 200\r\n"
+      "Content-Type: application/json\r\n"
+      "X-B: 2\r\n"
+      "\r\n"
+      R"({"access_token":"[PRIVATE DATA HIDDEN]","token_type":"bearer"})"
+      "\n";
+  EXPECT_NE(text.find(expected_response), std::string::npos) << text;
+  EXPECT_EQ(text.find("secret-token"), std::string::npos);
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+  EXPECT_TRUE(RE2::PartialMatch(text, R"(^\nREQUEST: \[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)\]\nPOST )")) << text;
+  EXPECT_TRUE(RE2::PartialMatch(text, R"(\nRESPONSE: \[[^]]+\] Elapsed: \d+ms\nHTTP/1.1 200)")) << text;
+}
+
+TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
+  CapturedTrace trace;
+  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) { return MakeResponse(201); });
+  TraceLoggingTransport transport(inner);
+  auto request = Build(rest::NewRequest("PUT", "https://api.example.com/icon")
+                           .File("file", rest::File{"icon.png", std::make_shared<std::istringstream>("PNGDATA"), "image/png"}));
+  ASSERT_TRUE(transport.RoundTrip(request).has_value());
+  EXPECT_NE(inner->requests.at(0).body.find("PNGDATA"), std::string::npos);
+  const std::string text = trace.out.str();
+  EXPECT_EQ(text.find("PNGDATA"), std::string::npos);
+  EXPECT_NE(text.find("\r\n\r\n\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"), std::string::npos) << text;
+}
+
+TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {
+  CapturedTrace trace;
+  auto inner = std::make_shared<FakeTransport>(
+      [](const HttpRequest&) -> errors::Expected<HttpResponse> { return errors::Fail(errors::Kind::kTransport, "refused"); });
+  TraceLoggingTransport transport(inner);
+  auto request = Build(rest::NewRequest("GET", "https://api.example.com/"));
+  EXPECT_FALSE(transport.RoundTrip(request).has_value());
+  EXPECT_NE(trace.out.str().find("REQUEST:"), std::string::npos);
+  EXPECT_EQ(trace.out.str().find("RESPONSE:"), std::string::npos);
+}
+
+TEST(TraceTransportTest, TimestampsAreRfc3339WithTheLocalOffset) {
+  testing::ScopedEnv env;
+  env.Set("TZ", "UTC");
+  tzset();
+  const auto epoch = std::chrono::system_clock::from_time_t(86400 + 3723);
+  EXPECT_EQ(FormatTimestamp(epoch), "1970-01-02T01:02:03Z");
+  env.Set("TZ", "XYZ-05:30");
+  tzset();
+  EXPECT_EQ(FormatTimestamp(epoch), "1970-01-02T06:32:03+05:30");
+  env.Set("TZ", "ABC+03");
+  tzset();
+  EXPECT_EQ(FormatTimestamp(epoch), "1970-01-01T22:02:03-03:00");
+  env.Unset("TZ");
+  tzset();
+}
+
+}  // namespace
+}  // namespace offerdesk::common::http
