@@ -51,7 +51,7 @@ TEST_F(HostProtocolTest, MetadataFollowsTheConfiguredLocaleExceptFixedUsages) {
 }
 
 TEST_F(HostProtocolTest, OnlyTheExactSingleWordIsTheHandshake) {
-  for (const std::vector<std::string> args : {std::vector<std::string>{"SendMetadata", "x"},
+  for (const auto& args : std::vector<std::vector<std::string>>{{"SendMetadata", "x"},
                                               {"sendmetadata"},
                                               {" SendMetadata"},
                                               {"SendMetadata "}}) {
@@ -106,7 +106,7 @@ TEST_F(HostProtocolTest, WrongArgumentCountsFailWithUsage) {
 TEST_F(HostProtocolTest, OptionsMayStandAnywhereAndDoubleDashEndsThem) {
   // One positional argument each: the delete command passes its argument check and stops at
   // the endpoint guard.
-  for (const std::vector<std::string> args : {std::vector<std::string>{"service-broker-delete", "b", "-f"},
+  for (const auto& args : std::vector<std::vector<std::string>>{{"service-broker-delete", "b", "-f"},
                                               {"service-broker-delete", "--f", "b"},
                                               {"service-broker-delete", "--", "-f"},
                                               {"service-broker-delete", "-f=false", "b"}}) {

@@ -24,13 +24,17 @@ void LocalServer::KeepConnections() {
 
 LocalServer::~LocalServer() { Stop(); }
 
-void LocalServer::Start() {
+void LocalServer::Start(int port) {
   server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
     std::lock_guard lock(mutex_);
     client_ports_.insert(req.remote_port);
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("LocalServer: cannot bind 127.0.0.1");
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  } else {
+    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1" + (port ? ":" + std::to_string(port) : ""));
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

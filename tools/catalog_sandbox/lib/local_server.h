@@ -22,9 +22,10 @@ class LocalServer {
   LocalServer& operator=(const LocalServer&) = delete;
 
   httplib::Server& server() { return *server_; }
-  // Binds, starts the listening thread and waits until it accepts connections. A logger set on
-  // server() afterwards replaces the connection counting.
-  void Start();
+  // Binds (to `port`, or an ephemeral port when 0), starts the listening thread and waits
+  // until it accepts connections. A logger set on server() afterwards replaces the connection
+  // counting.
+  void Start(int port = 0);
   void Stop();
 
   int port() const { return port_; }

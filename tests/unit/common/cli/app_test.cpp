@@ -70,7 +70,7 @@ TEST(CliAppTest, HelpOptionPrintsCommandHelpWithoutRunning) {
 }
 
 TEST(CliAppTest, UndefinedOrMalformedOptionIsIncorrectUsage) {
-  for (const std::vector<std::string> argv : {std::vector<std::string>{"ls", "-d"}, {"rm", "x", "-f=maybe"}}) {
+  for (const auto& argv : std::vector<std::vector<std::string>>{{"ls", "-d"}, {"rm", "x", "-f=maybe"}}) {
     Fixture f;
     f.Run(argv);
     EXPECT_FALSE(f.ran);
