@@ -92,3 +92,38 @@ TEST_F(ConsoleApiTest, BrokenPluginConfigurationEndsWithItsMessage) {
 
 }  // namespace
 }  // namespace offerdesk::testing
+
+namespace offerdesk::testing {
+namespace {
+
+// The probe of a real exchange traced to a file: appended run after run, the bearer token
+// masked, colour sequences absent when colours are off.
+TEST_F(ConsoleApiTest, TraceFileShowsTheExchangeWithTheTokenMasked) {
+  tools::LocalServer console;
+  console.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"refresh_token":"server-secret","name":"console"})", "application/json");
+  });
+  console.Start();
+  WriteLogin("\"Target\": \"https://api.example.com\", \"ApiVersion\": \"2\", \"AccessToken\": \"bearer very-secret-token\"");
+  const std::string trace_path = (home_ / "trace.log").string();
+
+  for (int run = 0; run < 2; ++run) {
+    const auto r = Run({"console-api", console.url()}, {{"ORRIVAN_TRACE", trace_path}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string trace = ReadFile(trace_path);
+  EXPECT_EQ(trace.find("very-secret-token"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("server-secret"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("GET / HTTP/1.1\r\nHost: 127.0.0.1:"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Authorization: [PRIVATE DATA HIDDEN]\n"), std::string::npos);
+  EXPECT_NE(trace.find("\"refresh_token\":\"[PRIVATE DATA HIDDEN]\""), std::string::npos);
+  EXPECT_EQ(trace.find('\x1b'), std::string::npos);
+  // Two runs, two exchanges, appended.
+  size_t requests = 0;
+  for (size_t at = trace.find("REQUEST: ["); at != std::string::npos; at = trace.find("REQUEST: [", at + 1)) ++requests;
+  EXPECT_EQ(requests, 2u);
+}
+
+}  // namespace
+}  // namespace offerdesk::testing
