@@ -93,18 +93,18 @@ int CatalogPlugin::Run(std::shared_ptr<PluginContext> context, const std::vector
         [&app](const std::string& name, std::ostream& out) { out << app.CommandHelp(name); });
 
     for (const auto& command : models::COMMANDS) {
-      common::cli::CommandSpec spec;
-      spec.Name = command.Name;
-      spec.Usage = command.Usage;
-      spec.Description = command.Description;
+      common::cli::CommandSpec command_spec;
+      command_spec.Name = command.Name;
+      command_spec.Usage = command.Usage;
+      command_spec.Description = command.Description;
       if (command.Flags) {
-        for (const auto& flag : *command.Flags) spec.Flags.push_back({flag.Name, flag.Description});
+        for (const auto& flag : *command.Flags) command_spec.Flags.push_back({flag.Name, flag.Description});
       }
       const CommandFactory& factory = CommandFactories().at(command.Name);
-      spec.Action = [&factory, context, core_config](const common::cli::Context& cli_context) {
+      command_spec.Action = [&factory, context, core_config](const common::cli::Context& cli_context) {
         factory(common::terminal::StdUI(), context, core_config)->Run(cli_context);
       };
-      app.AddCommand(std::move(spec));
+      app.AddCommand(std::move(command_spec));
     }
 
     std::vector<std::string> argv{"catalog"};
