@@ -47,14 +47,13 @@ TEST_F(HostProtocolTest, MetadataFollowsTheConfiguredLocaleExceptFixedUsages) {
   EXPECT_NE(r.out.find("\"Usage\":\"orrivan catalog template-registry\""), std::string::npos);
   EXPECT_NE(r.out.find("\"Usage\":\"orrivan catalog service-offerings [-d]\""), std::string::npos);
   // Usage texts without a catalogue entry stay English in every locale.
-  EXPECT_NE(r.out.find("\"Usage\":\"orrivan catalog console-api [API_ENDPOINT] [--unset]\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"Usage\":\"orrivan catalog console-api [API_ENDPOINT] [--unset]\""),
+            std::string::npos);
 }
 
 TEST_F(HostProtocolTest, OnlyTheExactSingleWordIsTheHandshake) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"SendMetadata", "x"},
-                                              {"sendmetadata"},
-                                              {" SendMetadata"},
-                                              {"SendMetadata "}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"SendMetadata", "x"}, {"sendmetadata"}, {" SendMetadata"}, {"SendMetadata "}}) {
     const auto r = Run(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("\"Commands\""), std::string::npos) << args[0];
@@ -107,9 +106,9 @@ TEST_F(HostProtocolTest, OptionsMayStandAnywhereAndDoubleDashEndsThem) {
   // One positional argument each: the delete command passes its argument check and stops at
   // the endpoint guard.
   for (const auto& args : std::vector<std::vector<std::string>>{{"service-broker-delete", "b", "-f"},
-                                              {"service-broker-delete", "--f", "b"},
-                                              {"service-broker-delete", "--", "-f"},
-                                              {"service-broker-delete", "-f=false", "b"}}) {
+                                                                {"service-broker-delete", "--f", "b"},
+                                                                {"service-broker-delete", "--", "-f"},
+                                                                {"service-broker-delete", "-f=false", "b"}}) {
     const auto r = Run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "No API endpoint set. Use 'orrivan api' to set an endpoint.\n\n") << args[1];
@@ -134,9 +133,20 @@ TEST_F(HostProtocolTest, BrokenCoreConfigurationEndsWithConfigError) {
   WriteFile(home_ / ".orrivan/config.json", "{not json");
   const auto r = Run({"template-registry"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.starts_with("Config error: ") || r.out.starts_with("Configuration error: ")) << r.out;
+  // The dependency container's store is the first to load the core file during a run.
+  EXPECT_TRUE(r.out.starts_with("Config error: parse error")) << r.out;
   EXPECT_TRUE(r.out.ends_with("\n"));
+  EXPECT_EQ(r.out.find("API endpoint"), std::string::npos) << "the command never ran";
   EXPECT_EQ(ReadFile(CoreConfigPath()), "{not json");  // never overwritten
+}
+
+TEST_F(HostProtocolTest, LoginFileFailureWhileTheContextIsBuiltEndsWithConfigurationError) {
+  // A directory where the login file belongs can neither be read nor replaced.
+  std::filesystem::create_directories(home_ / ".cf/config.json");
+  const auto r = Run({"template-registry"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Configuration error: open " + LoginFilePath() + ": is a directory\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(HostProtocolTest, ApplicationHelpVersionAndUnknownCommand) {
