@@ -1,11 +1,13 @@
 #include "common/orrivan/net/http/trace_transport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <sstream>
 
 #include "common/orrivan/net/http/header.h"
+#include "common/orrivan/net/http/local_time.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/trace/logger.h"
 #include "common/orrivan/trace/sanitize.h"
@@ -18,13 +20,11 @@ constexpr char kCRLF[] = "\r\n";
 }  // namespace
 
 std::string FormatTimestamp(std::chrono::system_clock::time_point time) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const LocalTime local = ToLocalTime(std::chrono::system_clock::to_time_t(time));
   char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local.fields);
   std::string text = buf;
-  long offset = local.tm_gmtoff;
+  long offset = local.offset_seconds;
   if (offset == 0) return text + "Z";
   const char sign = offset < 0 ? '-' : '+';
   offset = offset < 0 ? -offset : offset;
