@@ -8,6 +8,7 @@ namespace offerdesk::common::rest {
 
 namespace {
 
+// A success body: its first JSON value, whatever follows it.
 errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
   auto value = json::ParseFirst(body);
   if (!value) {
@@ -16,6 +17,14 @@ errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
     return std::unexpected(value.error());
   }
   return decoder(*value);
+}
+
+// An error body fills the error record only when the whole body is one JSON document: an
+// answer that merely starts like JSON (a JSON line followed by an HTML page) stays an
+// ErrorResponse showing all of it.
+bool DecodeWhole(const std::string& body, const Decoder& decoder) {
+  auto value = json::Parse(body);
+  return value && decoder(*value);
 }
 
 }  // namespace
@@ -70,9 +79,7 @@ DoResult Client::Do(Request& r, const ResponseTarget& respV, const Decoder& errV
   const http::HttpResponse& res = *result.response;
 
   if (res.status_code < 200 || res.status_code > 299) {
-    if (!res.body.empty() && errV) {
-      if (Decode(res.body, errV)) return result;
-    }
+    if (!res.body.empty() && errV && DecodeWhole(res.body, errV)) return result;
     result.error = ErrorResponse(res.status_code, res.body);
     return result;
   }
