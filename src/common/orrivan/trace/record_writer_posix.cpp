@@ -24,10 +24,9 @@ class fdWriter : public RecordWriter {
     std::size_t left = record.size();
     while (left > 0 && fd_ >= 0) {
       const ssize_t n = ::write(fd_, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
+      if (n < 0 && errno == EINTR) continue;
+      // A failed write, or one that takes nothing, would repeat forever: the record is dropped.
+      if (n <= 0) return;
       p += n;
       left -= static_cast<std::size_t>(n);
     }
