@@ -34,9 +34,21 @@ void LocalServer::Start(int port) {
   } else {
     port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
   }
-  if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1" + (port ? ":" + std::to_string(port) : ""));
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (port_ <= 0)
+    throw std::runtime_error("cannot listen on 127.0.0.1" + (port ? ":" + std::to_string(port) : ""));
+  listen_ended_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listen_ended_ = true;
+  });
+  // A listen that fails at once never runs: report it instead of waiting for it forever.
+  while (!server_->is_running()) {
+    if (listen_ended_) {
+      thread_.join();
+      throw std::runtime_error("cannot serve on " + url());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void LocalServer::Stop() {

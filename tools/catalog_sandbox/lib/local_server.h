@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -42,6 +43,7 @@ class LocalServer {
   bool tls_ = false;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<bool> listen_ended_{false};
   mutable std::mutex mutex_;
   std::set<int> client_ports_;
 };
