@@ -32,8 +32,8 @@ void App::AddCommand(CommandSpec command) { commands_.push_back(std::move(comman
 
 std::string App::RenderHelp(const CommandSpec& command) const {
   if (help_renderer_) return help_renderer_(command);
-  std::string text = "NAME:\n   " + command.Name + " - " + command.Description + "\n\nUSAGE:\n   " +
-                     command.Usage + "\n";
+  std::string text =
+      "NAME:\n   " + command.Name + " - " + command.Description + "\n\nUSAGE:\n   " + command.Usage + "\n";
   if (!command.Flags.empty()) {
     text += "\nOPTIONS:\n";
     for (const auto& flag : command.Flags) text += "   " + Dashed(flag.Name) + "\t" + flag.Description + "\n";
@@ -113,16 +113,19 @@ void App::RunCommand(const CommandSpec& command, const std::vector<std::string>&
     const bool defined = std::any_of(command.Flags.begin(), command.Flags.end(),
                                      [&](const FlagSpec& f) { return f.Name == name; });
     std::optional<bool> parsed = value ? ParseBool(*value) : std::optional<bool>(true);
-    if (IsHelpName(name) && !defined) {
-      if (parsed.value_or(false)) {
+    const bool help = IsHelpName(name) && !defined;
+    if (help && parsed) {
+      if (*parsed) {
         out_ << RenderHelp(command);
         return;
       }
       continue;
     }
+    // A malformed help option is refused like any other, never taken as "no help".
     if (!defined || !parsed) {
-      err_ << (defined ? "invalid boolean value \"" + value.value_or("") + "\" for flag " + Dashed(name)
-                       : "flag provided but not defined: " + arg.substr(0, arg.find('=')))
+      err_ << (help || defined
+                   ? "invalid boolean value \"" + value.value_or("") + "\" for flag " + Dashed(name)
+                   : "flag provided but not defined: " + arg.substr(0, arg.find('=')))
            << "\n";
       out_ << "Incorrect Usage.\n\n" << RenderHelp(command);
       return;

@@ -16,8 +16,7 @@ struct Fixture {
   bool force = false;
 
   Fixture() {
-    app.AddCommand({"rm", "tool rm NAME [-f]", "Remove a thing", {{"f", "Force"}},
-                    [this](const Context& c) {
+    app.AddCommand({"rm", "tool rm NAME [-f]", "Remove a thing", {{"f", "Force"}}, [this](const Context& c) {
                       ran = true;
                       args = c.Args();
                       force = c.Bool("f");
@@ -70,7 +69,8 @@ TEST(CliAppTest, HelpOptionPrintsCommandHelpWithoutRunning) {
 }
 
 TEST(CliAppTest, UndefinedOrMalformedOptionIsIncorrectUsage) {
-  for (const auto& argv : std::vector<std::vector<std::string>>{{"ls", "-d"}, {"rm", "x", "-f=maybe"}}) {
+  for (const auto& argv :
+       std::vector<std::vector<std::string>>{{"ls", "-d"}, {"rm", "x", "-f=maybe"}, {"ls", "--help=maybe"}}) {
     Fixture f;
     f.Run(argv);
     EXPECT_FALSE(f.ran);
