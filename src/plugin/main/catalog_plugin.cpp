@@ -91,6 +91,10 @@ int CatalogPlugin::Run(std::shared_ptr<PluginContext> context, const std::vector
     app.SetCommandHelp([](const common::cli::CommandSpec& command) { return _COMMAND_HELP.Render(command); });
     common::terminal::SetCommandHelpPrinter(
         [&app](const std::string& name, std::ostream& out) { out << app.CommandHelp(name); });
+    // The printer refers to `app`; it must not outlive it, whichever way Run is left.
+    struct HelpPrinterReset {
+      ~HelpPrinterReset() { common::terminal::SetCommandHelpPrinter({}); }
+    } help_printer_reset;
 
     for (const auto& command : models::COMMANDS) {
       common::cli::CommandSpec command_spec;
@@ -110,7 +114,6 @@ int CatalogPlugin::Run(std::shared_ptr<PluginContext> context, const std::vector
     std::vector<std::string> argv{"catalog"};
     argv.insert(argv.end(), args.begin(), args.end());
     app.Run(argv);
-    common::terminal::SetCommandHelpPrinter({});
     std::cout.flush();
     CloseTrace();
     return 0;

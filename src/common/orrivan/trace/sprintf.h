@@ -8,6 +8,7 @@
 #include <fmt/args.h>
 #include <fmt/printf.h>
 
+#include "common/helpers/quote.h"
 #include "common/orrivan/trace/value_text.h"
 
 namespace offerdesk::common::trace {
@@ -28,9 +29,6 @@ struct ParsedFormat {
 };
 ParsedFormat parseFormat(std::string_view format);
 
-// A text in double quotes; backslash, quote and control characters escaped.
-std::string quote(std::string_view text);
-
 // What a format that does not fit its values becomes: the format as it stands, then the values'
 // default forms, each after a blank. Nothing is lost and nothing throws.
 std::string unfilled(std::string_view format, const std::vector<std::string>& values);
@@ -39,7 +37,7 @@ template <class T>
 void pushArg(fmt::dynamic_format_arg_store<fmt::printf_context>& store, Verb verb, const T& value) {
   using V = std::remove_cvref_t<T>;
   if (verb == Verb::kQuoted) {
-    store.push_back(quote(ToValueText(value).text));
+    store.push_back(helpers::Quote(ToValueText(value).text));
   } else if (verb == Verb::kText) {
     // fmt's printf rejects %s for numbers; the default form is what %s and %v mean here.
     store.push_back(ToValueText(value).text);

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/helpers/quote.h"
+
 namespace offerdesk::common::http {
 
 namespace {
+
+using helpers::Quote;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -41,40 +45,6 @@ bool IsSubDelim(unsigned char c) {
 bool IsTargetByte(unsigned char c) {
   return IsUnreserved(c) || IsSubDelim(c) || c == ':' || c == '@' || c == '/' || c == '?' || c == '%' ||
          c == '[' || c == ']';
-}
-
-// Go-like quoting for messages: printable text as is, the rest escaped.
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[5];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out += "\"";
-  return out;
 }
 
 // Masks the password of "scheme://user:password@host" in a text that may not parse.
