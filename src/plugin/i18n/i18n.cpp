@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/helpers/ascii.h"
 #include "plugin/i18n/embedded_catalogues.h"
 
 namespace offerdesk::plugin::i18n {
@@ -21,13 +22,13 @@ std::string Separator() {
 std::string normailizeLocale(std::string_view locale) {
   std::string text(locale);
   if (auto hyphen = text.find('-'); hyphen != std::string::npos) text[hyphen] = '_';
-  return common::i18n::ToLowerAscii(text);
+  return common::helpers::ToLowerASCII(text);
 }
 
 std::string supportedLocale(std::string_view locale) {
   const std::string normalized = normailizeLocale(locale);
   for (std::string_view supported : SUPPORTED_LOCALES) {
-    if (common::i18n::EqualsIgnoringCase(supported, normalized)) return std::string(supported);
+    if (common::helpers::EqualFold(supported, normalized)) return std::string(supported);
   }
   if (normalized == "zh_cn" || normalized == "zh_sg") return "zh_Hans";
   if (normalized == "zh_hk" || normalized == "zh_tw") return "zh_Hant";

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/helpers/ascii.h"
 #include "common/orrivan/i18n/embedded_asset.h"
 #include "common/orrivan/i18n/embedded_catalogues.h"
 
@@ -22,22 +23,10 @@ std::string ChineseScriptFor(std::string_view normalized) {
 std::string FirstHyphenToUnderscoreLowered(std::string_view locale) {
   std::string text(locale);
   if (auto hyphen = text.find('-'); hyphen != std::string::npos) text[hyphen] = '_';
-  return ToLowerAscii(text);
+  return helpers::ToLowerASCII(text);
 }
 
 }  // namespace
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
-}
 
 bool isEmbeddedLocale(std::string_view locale) {
   for (std::string_view supported : SUPPORTED_LOCALES) {
@@ -49,7 +38,7 @@ bool isEmbeddedLocale(std::string_view locale) {
 std::string normalize(std::string_view locale) {
   const std::string lowered = FirstHyphenToUnderscoreLowered(locale);
   for (std::string_view supported : SUPPORTED_LOCALES) {
-    if (EqualsIgnoringCase(supported, lowered)) return std::string(supported);
+    if (helpers::EqualFold(supported, lowered)) return std::string(supported);
   }
   if (std::string chinese = ChineseScriptFor(lowered); !chinese.empty()) return chinese;
   return lowered;
@@ -57,13 +46,13 @@ std::string normalize(std::string_view locale) {
 
 bool isSupported(std::string_view locale) {
   for (std::string_view supported : SUPPORTED_LOCALES) {
-    if (EqualsIgnoringCase(supported, locale)) return true;
+    if (helpers::EqualFold(supported, locale)) return true;
   }
   return false;
 }
 
 std::string defaultLocaleForLang(std::string_view language) {
-  const std::string lowered = ToLowerAscii(language);
+  const std::string lowered = helpers::ToLowerASCII(language);
   if (lowered.size() != 2) return "";
   for (std::string_view supported : SUPPORTED_LOCALES) {
     if (supported.substr(0, 2) == lowered) return std::string(supported);

@@ -64,8 +64,4 @@ errors::Expected<std::string> Asset(std::string_view name);
 // catalogue gives "Asset <name> not found".
 errors::Expected<void> loadFromAsset(const std::string& locale);
 
-// Helpers both catalogues use for locale names (ASCII letter case only).
-std::string ToLowerAscii(std::string_view text);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace offerdesk::common::i18n

@@ -1,8 +1,5 @@
 #include "common/orrivan/trace/record_writer.h"
 
-#include <cerrno>
-#include <system_error>
-
 namespace offerdesk::common::trace {
 
 namespace {
@@ -25,21 +22,6 @@ class streamWriter : public RecordWriter {
 };
 
 }  // namespace
-
-namespace detail {
-
-errors::Error pathError(std::string_view op, const std::string& path, int err) {
-  std::string text = std::generic_category().message(err);
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  errors::Kind kind = errors::Kind::kGeneric;
-  if (err == ENOENT) kind = errors::Kind::kNotExist;
-  if (err == EACCES || err == EPERM) kind = errors::Kind::kPermission;
-  return errors::Error(kind, std::string(op) + " " + path + ": " + text);
-}
-
-}  // namespace detail
 
 std::unique_ptr<RecordWriter> NewStreamWriter(std::ostream& out) {
   return std::make_unique<streamWriter>(out);

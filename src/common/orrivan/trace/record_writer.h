@@ -28,12 +28,6 @@ std::unique_ptr<RecordWriter> NewStandardErrorWriter();
 // reads as the host reports it, for example "open /x/trace.log: no such file or directory".
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path);
 
-namespace detail {
-// The error of a failed system call on a path, worded as the host words it:
-// "<op> <path>: <system text in lower case>", with the kind that matches errno.
-errors::Error pathError(std::string_view op, const std::string& path, int err);
-}  // namespace detail
-
 // A borrowed stream (tests, in-process consumers); Close flushes it and nothing more.
 std::unique_ptr<RecordWriter> NewStreamWriter(std::ostream& out);
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "common/file_helpers/file.h"
 #include "common/orrivan/trace/record_writer.h"
 
 namespace offerdesk::common::trace {
@@ -38,7 +39,7 @@ class fdWriter : public RecordWriter {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-      return errors::Fail(detail::pathError("close", path_, errno));
+      return errors::Fail(file_helpers::FileError("close", path_, errno));
     }
     return {};
   }
@@ -61,7 +62,7 @@ errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::stri
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return errors::Fail(detail::pathError("open", path, errno));
+    return errors::Fail(file_helpers::FileError("open", path, errno));
   }
   return std::make_unique<fdWriter>(fd, path, true);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "common/file_helpers/file.h"
 #include "common/orrivan/trace/record_writer.h"
 
 namespace offerdesk::common::trace {
@@ -38,7 +39,7 @@ class fdWriter : public RecordWriter {
     const int fd = fd_;
     fd_ = -1;
     if (::_close(fd) != 0) {
-      return errors::Fail(detail::pathError("close", path_, errno));
+      return errors::Fail(file_helpers::FileError("close", path_, errno));
     }
     return {};
   }
@@ -61,7 +62,7 @@ errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::stri
   const int fd = ::_wopen(native.c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
   if (fd < 0) {
-    return errors::Fail(detail::pathError("open", path, errno));
+    return errors::Fail(file_helpers::FileError("open", path, errno));
   }
   return std::make_unique<fdWriter>(fd, path, true);
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/helpers/ascii.h"
 #include "common/helpers/compare_version.h"
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 #include "common/orrivan/configuration/core_config/json_fields.h"
@@ -18,13 +19,6 @@
 
 namespace offerdesk::common::configuration {
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 class CoreConfig final : public ReadWriter {
  public:
@@ -117,10 +111,10 @@ class CoreConfig final : public ReadWriter {
     Write([&](OrrivanConfigData& d) { d.Trace = trace; });
   }
   void UnSetPluginRepo(const std::string& name) override {
-    const std::string wanted = Lower(name);
+    const std::string wanted = helpers::ToLowerASCII(name);
     Write([&](OrrivanConfigData& d) {
       for (auto it = d.PluginRepos.begin(); it != d.PluginRepos.end(); ++it) {
-        if (Lower(it->Name) == wanted) {
+        if (helpers::ToLowerASCII(it->Name) == wanted) {
           d.PluginRepos.erase(it);
           return;
         }

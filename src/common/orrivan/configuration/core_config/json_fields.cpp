@@ -45,18 +45,6 @@ bool FitInteger(const nlohmann::ordered_json& value, Int& out) {
 
 }  // namespace
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void FieldDecoder::String(const Json& value, std::string_view field, std::string& out) {
   if (value.is_null()) return;
   if (!value.is_string()) return Mismatch(value, field, "string");

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/helpers/ascii.h"
 #include "common/orrivan/configuration/core_config/core_config.h"
 #include "common/orrivan/errors/error.h"
 
@@ -44,8 +45,7 @@ class FieldDecoder {
   std::optional<errors::Error> first_;
 };
 
-// ASCII letters compared without regard to case; every other byte compared as is.
-bool EqualFold(std::string_view a, std::string_view b);
+using helpers::EqualFold;
 
 // {"Name": ..., "Url": ...} per entry, in list order.
 nlohmann::ordered_json PluginReposToJson(const std::vector<PluginRepoEntry>& repos);

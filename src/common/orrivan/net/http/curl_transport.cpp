@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/helpers/ascii.h"
 #include "common/orrivan/net/http/curl_trust_roots.h"
 #include "common/orrivan/net/http/proxy.h"
 
@@ -21,20 +22,6 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// "Get", "Post": how a failed exchange names its method.
-std::string OperationName(std::string_view method) {
-  std::string op(method);
-  for (size_t i = 1; i < op.size(); ++i) {
-    if (op[i] >= 'A' && op[i] <= 'Z') op[i] = static_cast<char>(op[i] - 'A' + 'a');
-  }
-  return op;
-}
-
-errors::Error TransportError(const HttpRequest& request, const std::string& reason) {
-  return errors::Error(errors::Kind::kTransport,
-                       OperationName(request.method) + " \"" + request.url.Redacted() + "\": " + reason);
-}
-
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
@@ -43,16 +30,10 @@ std::string_view TrimSpace(std::string_view s) {
   return s;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Headers the transport writes itself from the request's other fields.
 bool IsTransportOwnedHeader(std::string_view name) {
-  return EqualsIgnoreCase(name, "Host") || EqualsIgnoreCase(name, "Content-Length") ||
-         EqualsIgnoreCase(name, "Transfer-Encoding") || EqualsIgnoreCase(name, "Trailer");
+  return helpers::EqualFold(name, "Host") || helpers::EqualFold(name, "Content-Length") ||
+         helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
 }
 
 // Collects the response while libcurl reads it.

@@ -3,34 +3,15 @@
 #include <string>
 #include <utility>
 
+#include "common/helpers/ascii.h"
 #include "common/orrivan/net/http/curl_transport.h"
 
 namespace offerdesk::common::http {
 
 namespace {
 
-std::string OperationName(std::string_view method) {
-  std::string op(method);
-  for (size_t i = 1; i < op.size(); ++i) {
-    if (op[i] >= 'A' && op[i] <= 'Z') op[i] = static_cast<char>(op[i] - 'A' + 'a');
-  }
-  return op;
-}
-
-errors::Error RedirectError(const HttpRequest& request, const std::string& reason) {
-  return errors::Error(errors::Kind::kTransport,
-                       OperationName(request.method) + " \"" + request.url.Redacted() + "\": " + reason);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 bool SameOrigin(const Url& a, const Url& b) {
-  return a.scheme == b.scheme && Lower(a.Hostname()) == Lower(b.Hostname()) &&
+  return a.scheme == b.scheme && helpers::EqualFold(a.Hostname(), b.Hostname()) &&
          a.EffectivePort() == b.EffectivePort();
 }
 
@@ -57,7 +38,7 @@ errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
     if (location.empty()) return response;
     auto ref = Url::ParseReference(location);
     if (!ref) {
-      return std::unexpected(RedirectError(
+      return std::unexpected(TransportError(
           request, "failed to parse Location header \"" + location + "\": " + ref.error().Message()));
     }
     Url next = request.url.ResolveReference(*ref);
@@ -65,12 +46,12 @@ errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
     next.has_fragment = false;
     if (next.scheme != "http" && next.scheme != "https") {
       return std::unexpected(
-          RedirectError(request, "redirect to unsupported protocol scheme \"" + next.scheme + "\""));
+          TransportError(request, "redirect to unsupported protocol scheme \"" + next.scheme + "\""));
     }
-    if (next.host.empty()) return std::unexpected(RedirectError(request, "redirect without host"));
+    if (next.host.empty()) return std::unexpected(TransportError(request, "redirect without host"));
     if (redirects + 1 > kMaxRedirects) {
       return std::unexpected(
-          RedirectError(request, "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
+          TransportError(request, "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
     }
 
     int status = response->status_code;

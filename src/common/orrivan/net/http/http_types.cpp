@@ -1,5 +1,7 @@
 #include "common/orrivan/net/http/http_types.h"
 
+#include "common/helpers/ascii.h"
+
 namespace offerdesk::common::http {
 
 errors::Expected<HttpRequest> NewHttpRequest(std::string_view method, std::string_view url) {
@@ -33,6 +35,15 @@ std::vector<std::string> HttpResponse::HeaderValues(std::string_view name) const
     if (CanonicalHeaderKey(n) == key) values.push_back(v);
   }
   return values;
+}
+
+errors::Error TransportError(const HttpRequest& request, std::string_view reason) {
+  // The method as a word: "Get", "Post".
+  const std::string op = request.method.empty()
+                             ? ""
+                             : request.method.substr(0, 1) + helpers::ToLowerASCII(request.method.substr(1));
+  return errors::Error(errors::Kind::kTransport,
+                       op + " \"" + request.url.Redacted() + "\": " + std::string(reason));
 }
 
 }  // namespace offerdesk::common::http

@@ -47,6 +47,10 @@ struct HttpRequest {
 // token, a malformed URL, a scheme other than http and https, a URL without host.
 errors::Expected<HttpRequest> NewHttpRequest(std::string_view method, std::string_view url);
 
+// A failed exchange of `request`, kind kTransport, worded as the host words it:
+// `Get "<url, password masked>": <reason>`.
+errors::Error TransportError(const HttpRequest& request, std::string_view reason);
+
 // One HTTP response, kept as received so that it can be shown again as message text.
 struct HttpResponse {
   int status_code = 0;

@@ -1,5 +1,7 @@
 #include "common/orrivan/net/http/proxy.h"
 
+#include "common/helpers/ascii.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
@@ -14,10 +16,8 @@ std::string FirstSet(const EnvLookup& env, std::initializer_list<const char*> na
   return "";
 }
 
-bool IsLoopback(std::string host) {
-  for (char& c : host) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+bool IsLoopback(std::string_view name) {
+  const std::string host = helpers::ToLowerASCII(name);
   if (host == "localhost" || host == "::1") return true;
   if (!host.starts_with("127.")) return false;
   int dots = 0;
