@@ -42,11 +42,7 @@ class pluginContext : public PluginContext {
   std::string PluginDirectory() override { return pluginPath; }
 
   errors::Expected<std::string> TokenRefresh() override {
-    auto tokens = tokenRefresher->Refresh(coreConfig->RefreshToken());
-    if (!tokens) return std::unexpected(tokens.error());
-    coreConfig->SetAccessToken(tokens->accessToken);
-    coreConfig->SetRefreshToken(tokens->refreshToken);
-    return tokens->accessToken;
+    return token_refresher::RefreshStoredTokens(*tokenRefresher, *coreConfig);
   }
 
   std::string Trace() override { return getFromEnvOrConfig("ORRIVAN_TRACE", coreConfig->Trace()); }
@@ -64,18 +60,18 @@ class pluginContext : public PluginContext {
 
 }  // namespace
 
-std::shared_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
+std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::shared_ptr<configuration::ReadWriter> core_config) {
   auto refresher = token_refresher::NewUaaTokenRefresher(core_config->UaaEndpoint());
   return NewPluginContext(plugin_name, std::move(core_config), std::move(refresher));
 }
 
-std::shared_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
+std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::shared_ptr<configuration::ReadWriter> core_config,
                                                 std::unique_ptr<token_refresher::TokenRefresher> refresher) {
   std::string path = configuration::PluginDir(plugin_name);
   auto plugin_config = NewPluginConfig(configuration::JoinPath({path, "config.json"}));
-  return std::make_shared<pluginContext>(std::move(core_config), std::move(plugin_config), std::move(path),
+  return std::make_unique<pluginContext>(std::move(core_config), std::move(plugin_config), std::move(path),
                                          std::move(refresher));
 }
 

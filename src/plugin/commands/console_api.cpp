@@ -1,11 +1,11 @@
 #include "plugin/commands/console_api.h"
 
 #include "common/orrivan/i18n/i18n.h"
-#include "common/orrivan/net/http/client.h"
 #include "common/orrivan/net/http/rest/request.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/plugin/plugin_config.h"
 #include "plugin/api/catalog.h"
+#include "plugin/api/rest_client.h"
 
 namespace offerdesk::plugin::commands {
 
@@ -21,7 +21,7 @@ constexpr char kConsoleApiEndpointKey[] = "ConsoleApiEndpoint";
 }  // namespace
 
 void ConsoleApi::Run(const common::cli::Context& cliContext) {
-  auto& config = context->PluginConfig();
+  auto& config = context.PluginConfig();
 
   if (cliContext.Bool("unset")) {
     ui->Say(T("Unsetting console api endpoint..."));
@@ -49,7 +49,7 @@ void ConsoleApi::Run(const common::cli::Context& cliContext) {
 }
 
 void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
-  auto& config = context->PluginConfig();
+  auto& config = context.PluginConfig();
   ui->Say(T("Setting console api endpoint to {{.Endpoint}}...", {{"Endpoint", EntityNameColor(endpoint)}}));
 
   // The old endpoint is dropped before the new one is tried: a failed probe leaves none.
@@ -60,7 +60,7 @@ void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   }
 
   const std::string url = api::RegulateAPIEndpoint(endpoint);
-  auto client = common::http::NewRESTClient(coreConfig);
+  auto client = api::NewRESTClient(coreConfig);
   auto request = common::rest::NewRequest("GET", url);
   if (const auto probe = client->Do(request); probe.error) ui->Failed(probe.error->Message());
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/orrivan/configuration/core_config/core_config.h"
 #include "common/orrivan/errors/error.h"
 
 namespace offerdesk::common::token_refresher {
@@ -21,5 +22,10 @@ class TokenRefresher {
   // every other failure is an error of another kind. Never returns tokens with an error.
   virtual errors::Expected<RefreshedTokens> Refresh(const std::string& oldToken) = 0;
 };
+
+// Exchanges the refresh token stored in `config` through `refresher` and stores both new tokens
+// there; returns the new access token. On failure nothing is stored. The one way tokens are
+// renewed, whether a request met a 401 or a plug-in asked for it.
+errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher, configuration::ReadWriter& config);
 
 }  // namespace offerdesk::common::token_refresher

@@ -1,8 +1,7 @@
-#include "common/orrivan/net/http/client.h"
+#include "common/orrivan/net/authenticated/client.h"
 
 #include <gtest/gtest.h>
 
-#include "common/helpers/r.h"
 #include "common/json/json_reader.h"
 #include "common/orrivan/net/http/rest/request.h"
 #include "common/orrivan/token_refresher/token_refresher.h"
@@ -13,12 +12,24 @@
 #include "support/temp_dir.h"
 #include "unit/common/orrivan/net/http/fake_transport.h"
 
-namespace offerdesk::common::http {
+namespace offerdesk::common::authenticated {
 namespace {
 
 using testing::FakeCoreConfig;
 using testing::FakeTransport;
 using testing::MakeResponse;
+using http::Header;
+using http::HttpRequest;
+using http::HttpResponse;
+
+// Finished texts as the layer above hands them down.
+Presentation TestPresentation(std::string locale = "en_US") {
+  Presentation presentation;
+  presentation.locale = std::move(locale);
+  presentation.loginExpired = "log in again";
+  presentation.refreshFailed = [](const std::string& cause) { return "refresh failed: " + cause; };
+  return presentation;
+}
 
 class FakeRefresher : public token_refresher::TokenRefresher {
  public:
@@ -37,7 +48,7 @@ class FakeRefresher : public token_refresher::TokenRefresher {
 struct Fixture {
   std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
   std::shared_ptr<FakeTransport> transport;
-  std::unique_ptr<clientWrapper> client;
+  std::unique_ptr<ClientWrapper> client;
   FakeRefresher* refresher = nullptr;
 
   Fixture(FakeTransport::Handler handler, std::optional<errors::Error> refresh_failure = std::nullopt) {
@@ -45,7 +56,7 @@ struct Fixture {
     config->refresh_token = "stale-refresh";
     config->locale = "en_US";
     transport = std::make_shared<FakeTransport>(std::move(handler));
-    client = NewRESTClient(config, transport);
+    client = NewRESTClient(config, TestPresentation(), transport);
     auto r = std::make_unique<FakeRefresher>(std::move(refresh_failure));
     refresher = r.get();
     client->SetTokenRefresher(std::move(r));
@@ -81,18 +92,14 @@ TEST(AuthenticatedClientTest, ExpiredTokenIsRefreshedOnceAndTheRequestResent) {
 }
 
 TEST(AuthenticatedClientTest, FailedRefreshNamesTheCauseAndResendsNothing) {
-  helpers::SetInvocationName("orrivan");
   struct Case {
     errors::Error failure;
     std::string text;
   };
   const Case cases[] = {
-      {errors::Error(errors::Kind::kInvalidToken, "Invalid auth token: Token has expired"),
-       "\nYour login state has expired. Use 'orrivan login' to relogin and try again.\n"},
-      {errors::Error(errors::Kind::kServerError,
-                     "Error response from server. StatusCode: 500; description: boom"),
-       "\nAuthentication failed. Unable to refresh auth token: Error response from server. StatusCode: 500; "
-       "description: boom. Try again later.\n"},
+      {errors::Error(errors::Kind::kInvalidToken, "Invalid auth token: Token has expired"), "log in again"},
+      {errors::Error(errors::Kind::kServerError, "Error response from server. StatusCode: 500; description: boom"),
+       "refresh failed: Error response from server. StatusCode: 500; description: boom"},
   };
   for (const auto& c : cases) {
     Fixture f(AcceptOnlyFreshToken, c.failure);
@@ -156,13 +163,13 @@ TEST(AuthenticatedClientTest, DefaultHeadersCarryAgentTokenAndLanguages) {
       {"zh_Hans", {"zh_Hans", "zh", "en_US", "en"}},
       {"fr_FR", {"fr_FR", "fr", "en_US", "en"}},
       {"en_US", {"en_US", "en"}},
+      {"de", {"de", "en_US", "en"}},
   };
   for (const auto& c : cases) {
     FakeCoreConfig config;
-    config.locale = c.locale;
     config.access_token = "bearer abc";
-    EXPECT_EQ(acceptLangs(config), c.langs);
-    const Header header = DefaultHeader(config);
+    EXPECT_EQ(acceptLangs(c.locale), c.langs);
+    const Header header = DefaultHeader(config, c.locale);
     EXPECT_EQ(header.Values("Accept-Language"), c.langs);
     EXPECT_EQ(header.Get("Authorization"), "bearer abc");
     EXPECT_EQ(header.Get("User-Agent"), userAgent());
@@ -206,7 +213,7 @@ TEST(AuthenticatedClientTest, RefreshAgainstRealServersUpdatesTheLoginFile) {
                      R"({"ConfigVersion": 3, "Target": ")" + api.url() + R"(", "ApiVersion": "2", "UaaEndpoint": ")" +
                          uaa.url() + R"(", "AccessToken": "bearer old-at", "RefreshToken": "old-rt"})");
   auto config = configuration::NewCoreConfig([](const errors::Error& e) { FAIL() << e.Message(); });
-  auto client = NewRESTClient(config);
+  auto client = NewRESTClient(config, TestPresentation());
   auto request = rest::NewRequest("GET", api.url() + "/rest/ping");
   nlohmann::json answer;
   const auto result = client->Do(request, rest::DecodeInto(answer));
@@ -220,4 +227,4 @@ TEST(AuthenticatedClientTest, RefreshAgainstRealServersUpdatesTheLoginFile) {
 }
 
 }  // namespace
-}  // namespace offerdesk::common::http
+}  // namespace offerdesk::common::authenticated

@@ -1,0 +1,118 @@
+#include "common/orrivan/net/authenticated/client.h"
+
+#include "common/json/json_reader.h"
+#include "common/orrivan/net/http/curl_transport.h"
+#include "common/orrivan/net/http/trace_transport.h"
+#include "common/orrivan/token_refresher/uaa_token_refresher.h"
+
+#ifndef OFFERDESK_TARGET_OS
+#error "OFFERDESK_TARGET_OS names the build target's operating system (set by CMake)"
+#endif
+
+namespace offerdesk::common::authenticated {
+namespace {
+
+constexpr char kCliVersion[] = "0.3.3";
+
+void EnsureResponse(rest::DoResult& result) {
+  if (!result.response) result.response = http::HttpResponse{};
+}
+
+std::chrono::seconds Timeout(configuration::Reader& config) {
+  const int32_t seconds = config.HTTPTimeout();
+  return std::chrono::seconds(seconds > 0 ? seconds : 0);
+}
+
+std::unique_ptr<ClientWrapper> NewClient(std::shared_ptr<configuration::ReadWriter> config,
+                                         Presentation presentation, std::shared_ptr<http::HttpClient> httpClient) {
+  rest::Client client{std::move(httpClient), DefaultHeader(*config, presentation.locale)};
+  auto refresher = token_refresher::NewUaaTokenRefresher(config->UaaEndpoint());
+  return std::make_unique<ClientWrapper>(std::move(client), std::move(refresher), std::move(config),
+                                         std::move(presentation));
+}
+
+}  // namespace
+
+ClientWrapper::ClientWrapper(rest::Client wrappedClient,
+                             std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher,
+                             std::shared_ptr<configuration::ReadWriter> config, Presentation presentation)
+    : wrappedClient_(std::move(wrappedClient)),
+      tokenRefresher_(std::move(tokenRefresher)),
+      config_(std::move(config)),
+      presentation_(std::move(presentation)) {}
+
+void ClientWrapper::SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefresher> refresher) {
+  tokenRefresher_ = std::move(refresher);
+}
+
+rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV, const rest::Decoder& errV) {
+  rest::DoResult result = wrappedClient_.Do(r, respV, {});
+  EnsureResponse(result);
+
+  if (result.response->status_code == 401) {
+    auto token = token_refresher::RefreshStoredTokens(*tokenRefresher_, *config_);
+    if (!token) {
+      if (token.error().Is(errors::Kind::kInvalidToken)) {
+        result.error = errors::Error(presentation_.loginExpired);
+      } else {
+        const std::string& cause = token.error().Message();
+        result.error = errors::Error(presentation_.refreshFailed ? presentation_.refreshFailed(cause) : cause);
+      }
+      return result;
+    }
+    wrappedClient_.DefaultHeader.Set("Authorization", *token);
+    result = wrappedClient_.Do(r, respV, {});
+    EnsureResponse(result);
+  }
+
+  if (errV && result.error && result.error->kind() == errors::Kind::kErrorResponse) {
+    if (auto body = json::Parse(result.error->Detail()); body && errV(*body)) {
+      result.error.reset();
+    }
+  }
+  return result;
+}
+
+std::string userAgent() { return std::string("Orrivan CLI ") + kCliVersion + " / " + OFFERDESK_TARGET_OS + " "; }
+
+std::vector<std::string> acceptLangs(std::string_view locale) {
+  std::vector<std::string> langs{std::string(locale)};
+  const std::string_view lang = locale.size() < 2 ? std::string_view() : locale.substr(0, 2);
+  if (lang != locale) langs.emplace_back(lang);
+  if (locale != "en_US") {
+    langs.emplace_back("en_US");
+    langs.emplace_back("en");
+  }
+  return langs;
+}
+
+http::Header DefaultHeader(configuration::Reader& config, std::string_view locale) {
+  http::Header header;
+  header.Set("User-Agent", userAgent());
+  header.Set("Authorization", config.AccessToken());
+  for (auto& lang : acceptLangs(locale)) header.Add("Accept-Language", std::move(lang));
+  return header;
+}
+
+std::shared_ptr<http::Transport> makeTransport() {
+  return std::make_shared<http::TraceLoggingTransport>(std::make_shared<http::CurlTransport>());
+}
+
+std::shared_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config) {
+  return std::make_shared<http::HttpClient>(makeTransport(), Timeout(config));
+}
+
+std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
+                                             Presentation presentation) {
+  auto httpClient = NewHTTPClient(*config);
+  return NewClient(std::move(config), std::move(presentation), std::move(httpClient));
+}
+
+std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
+                                             Presentation presentation, std::shared_ptr<http::Transport> transport) {
+  auto httpClient = std::make_shared<http::HttpClient>(
+      std::make_shared<http::TraceLoggingTransport>(std::move(transport)), Timeout(*config));
+  return NewClient(std::move(config), std::move(presentation), std::move(httpClient));
+}
+
+}  // namespace offerdesk::common::authenticated
