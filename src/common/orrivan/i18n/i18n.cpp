@@ -73,20 +73,24 @@ std::string Locale(configuration::Reader& config, detection::Detector& detector)
   return "en_US";
 }
 
-const std::string& resourcePath() {
-  static const std::string path = [] {
-    const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
-    return "orrivan" + separator + "i18n" + separator + "resources";
-  }();
-  return path;
+const CatalogueSet& SharedCatalogues() {
+  static constexpr CatalogueSet kShared{"orrivan", &EmbeddedCatalogues};
+  return kShared;
 }
 
-errors::Expected<std::string> Asset(std::string_view name) { return FindAsset(EmbeddedCatalogues(), name); }
+std::string resourcePath(const CatalogueSet& set) {
+  const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  return std::string(set.folder) + separator + "i18n" + separator + "resources";
+}
 
-errors::Expected<void> loadFromAsset(const std::string& locale) {
+errors::Expected<std::string> Asset(const CatalogueSet& set, std::string_view name) {
+  return FindAsset(set.assets(), name);
+}
+
+errors::Expected<void> loadFromAsset(const CatalogueSet& set, const std::string& locale) {
   const std::string file_name = locale + ".all.json";
   const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
-  auto bytes = Asset(resourcePath() + separator + file_name);
+  auto bytes = Asset(set, resourcePath(set) + separator + file_name);
   if (!bytes) return errors::Fail(bytes.error());
   auto added = Translations().AddCatalogue(locale, *bytes);
   if (!added) {
@@ -96,20 +100,15 @@ errors::Expected<void> loadFromAsset(const std::string& locale) {
   return {};
 }
 
-errors::Expected<void> InitWithLocale(const std::string& locale) {
-  auto loaded = loadFromAsset(locale);
-  if (!loaded) return loaded;
-  T = TranslateFunc(Translations(), locale);
-  return {};
+errors::Expected<TranslateFunc> initWithLocale(const CatalogueSet& set, const std::string& locale) {
+  auto loaded = loadFromAsset(set, locale);
+  if (!loaded) return errors::Fail(loaded.error());
+  return TranslateFunc(Translations(), locale);
 }
 
-errors::Expected<void> Init(configuration::Reader& config, detection::Detector& detector) {
-  const std::string locale = Locale(config, detector);
-  auto loaded = InitWithLocale(locale);
-  // Bound to a locale with nothing loaded, T would leave placeholders unfilled; plain English
-  // reads better.
-  if (!loaded) T = TranslateFunc();
-  return loaded;
+TranslateFunc Init(const CatalogueSet& set, configuration::Reader& config, detection::Detector& detector) {
+  auto translate = initWithLocale(set, Locale(config, detector));
+  return translate ? *translate : TranslateFunc();
 }
 
 }  // namespace offerdesk::common::i18n

@@ -1,7 +1,6 @@
 // The embedded catalogues of every locale must stay in step with the English ones, for the
 // plug-in and for the shared library alike.
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -9,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "common/orrivan/i18n/catalogue.h"
-#include "common/orrivan/i18n/embedded_catalogues.h"
 #include "common/orrivan/i18n/i18n.h"
 #include "common/orrivan/i18n/placeholders.h"
-#include "plugin/i18n/embedded_catalogues.h"
 #include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::i18n {
@@ -21,16 +18,14 @@ namespace {
 using common::i18n::CatalogueEntry;
 using common::i18n::EmbeddedAsset;
 
-struct CatalogueSet {
-  const char* prefix;
-  std::function<std::span<const EmbeddedAsset>()> assets;
-  std::function<common::errors::Expected<std::string>(std::string_view)> read;
-};
+using common::i18n::CatalogueSet;
+using common::i18n::SUPPORTED_LOCALES;
 
 class CataloguesInStepTest : public ::testing::TestWithParam<CatalogueSet> {
  protected:
+  static std::string Prefix() { return std::string(GetParam().folder) + "/i18n/resources/"; }
   std::vector<CatalogueEntry> Load(const std::string& locale) {
-    auto bytes = GetParam().read(std::string(GetParam().prefix) + locale + ".all.json");
+    auto bytes = common::i18n::Asset(GetParam(), Prefix() + locale + ".all.json");
     EXPECT_TRUE(bytes.has_value()) << bytes.error().Message();
     if (!bytes) return {};
     auto entries = common::i18n::ParseCatalogue(*bytes);
@@ -44,7 +39,7 @@ TEST_P(CataloguesInStepTest, EmbeddedLocalesAreExactlyTheSupportedOnes) {
   for (const EmbeddedAsset& asset : GetParam().assets()) embedded.emplace(asset.name);
   std::set<std::string> expected;
   for (std::string_view locale : SUPPORTED_LOCALES) {
-    expected.insert(std::string(GetParam().prefix) + std::string(locale) + ".all.json");
+    expected.insert(Prefix() + std::string(locale) + ".all.json");
   }
   EXPECT_EQ(embedded, expected);
 }
@@ -85,9 +80,7 @@ TEST_P(CataloguesInStepTest, EveryLocaleHasTheEnglishIdsWithTheirPlaceholders) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothCatalogues, CataloguesInStepTest,
-    ::testing::Values(CatalogueSet{"plugin/i18n/resources/", &EmbeddedCatalogues, &Asset},
-                      CatalogueSet{"orrivan/i18n/resources/", &common::i18n::EmbeddedCatalogues,
-                                   &common::i18n::Asset}),
+    ::testing::Values(PluginCatalogues(), common::i18n::SharedCatalogues()),
     [](const ::testing::TestParamInfo<CatalogueSet>& param) {
       return std::string(param.index == 0 ? "Plugin" : "Shared");
     });

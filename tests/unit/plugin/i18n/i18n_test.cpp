@@ -8,7 +8,12 @@
 namespace offerdesk::plugin::i18n {
 namespace {
 
-struct FixedDetector : detection::Detector {
+using common::i18n::Asset;
+using common::i18n::initWithLocale;
+using common::i18n::loadFromAsset;
+using common::i18n::resourcePath;
+
+struct FixedDetector : common::i18n::detection::Detector {
   FixedDetector(std::string locale, std::string language)
       : locale_(std::move(locale)), language_(std::move(language)) {}
   std::string DetectLanguage() override { return language_; }
@@ -16,7 +21,7 @@ struct FixedDetector : detection::Detector {
   std::string locale_, language_;
 };
 
-TEST(PluginLocaleChoiceTest, ChoosesLikeTheSharedLibrary) {
+TEST(PluginLocaleChoiceTest, LoadsTheCatalogueOfTheChosenLocale) {
   struct Case {
     const char* configured;
     const char* detected_locale;
@@ -47,48 +52,19 @@ TEST(PluginLocaleChoiceTest, ChoosesLikeTheSharedLibrary) {
     testing::FakeCoreConfig config;
     config.locale = c.configured;
     FixedDetector detector(c.detected_locale, c.detected_language);
-    const TranslateFunc translate = Init(config, detector);
+    const TranslateFunc translate = common::i18n::Init(PluginCatalogues(), config, detector);
     EXPECT_TRUE(translate.bound());
     EXPECT_EQ(translate.locale(), c.expected);
-    // The HTTP client's accepted languages come from the shared choice: it must agree.
-    EXPECT_EQ(common::i18n::Locale(config, detector), c.expected);
-  }
-}
-
-TEST(PluginLocaleNamesTest, NormailizeSupportedAndDefaultForLanguage) {
-  struct Case {
-    const char* text;
-    const char* normalized;
-    const char* supported;
-    const char* by_language;
-  };
-  const Case cases[] = {
-      {"de-DE", "de_de", "de_DE", ""},
-      {"ZH-hant", "zh_hant", "zh_Hant", ""},
-      {"zh-tw", "zh_tw", "zh_Hant", ""},
-      {"zh_SG", "zh_sg", "zh_Hans", ""},
-      {"zh-MO", "zh_mo", "", ""},
-      {"ja-JP", "ja_jp", "", ""},
-      {"en-US-posix", "en_us-posix", "", ""},
-      {"", "", "", ""},
-      {"JA", "ja", "", "ja_JA"},
-      {"pt", "pt", "", "pt_BR"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(normailizeLocale(c.text), c.normalized);
-    EXPECT_EQ(supportedLocale(c.text), c.supported);
-    EXPECT_EQ(defaultLocaleForLang(c.text), c.by_language);
   }
 }
 
 TEST(PluginCatalogueTest, TranslatesFromTheLoadedLocale) {
-  auto korean = initWithLocale("ko_KR");
+  auto korean = initWithLocale(PluginCatalogues(), "ko_KR");
   ASSERT_TRUE(korean.has_value()) << korean.error().Message();
   // The Korean catalogue carries "No" twice: the second entry is the one used.
   EXPECT_EQ((*korean)("No"), "아니요");
 
-  auto german = initWithLocale("de_DE");
+  auto german = initWithLocale(PluginCatalogues(), "de_DE");
   ASSERT_TRUE(german.has_value()) << german.error().Message();
   const std::string id = "Deleting service broker '{{.ServiceBrokerName}}'...";
   const std::string text = (*german)(id, {{"ServiceBrokerName", "my-broker"}});
@@ -104,23 +80,23 @@ TEST(PluginCatalogueTest, TranslatesFromTheLoadedLocale) {
 TEST(PluginCatalogueTest, LoadingALocaleWithoutCatalogueFails) {
   for (const char* locale : {"fr-FR", "fr_fr", "xx_YY"}) {
     SCOPED_TRACE(locale);
-    auto loaded = loadFromAsset(locale);
+    auto loaded = loadFromAsset(PluginCatalogues(), locale);
     ASSERT_FALSE(loaded.has_value());
     EXPECT_EQ(loaded.error().Message(),
-              "Asset " + resourcePath() + resourcePath().substr(6, 1) + locale + ".all.json not found");
-    EXPECT_FALSE(initWithLocale(locale).has_value());
+              "Asset " + resourcePath(PluginCatalogues()) + resourcePath(PluginCatalogues()).substr(6, 1) + locale + ".all.json not found");
+    EXPECT_FALSE(initWithLocale(PluginCatalogues(), locale).has_value());
   }
 }
 
 TEST(PluginAssetTest, EnglishAssetWithBackslashesIsTheSameAsset) {
-  auto forward = Asset("plugin/i18n/resources/en_US.all.json");
-  auto backward = Asset("plugin\\i18n\\resources\\en_US.all.json");
+  auto forward = Asset(PluginCatalogues(), "plugin/i18n/resources/en_US.all.json");
+  auto backward = Asset(PluginCatalogues(), "plugin\\i18n\\resources\\en_US.all.json");
   ASSERT_TRUE(forward.has_value()) << forward.error().Message();
   ASSERT_TRUE(backward.has_value()) << backward.error().Message();
   EXPECT_EQ(*forward, *backward);
   EXPECT_EQ(forward->front(), '[');
   // The plug-in's table holds only its own catalogues.
-  EXPECT_EQ(Asset("orrivan/i18n/resources/en_US.all.json").error().Message(),
+  EXPECT_EQ(Asset(PluginCatalogues(), "orrivan/i18n/resources/en_US.all.json").error().Message(),
             "Asset orrivan/i18n/resources/en_US.all.json not found");
 }
 

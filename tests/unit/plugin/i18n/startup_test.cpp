@@ -1,9 +1,8 @@
-#include "plugin/i18n/startup.h"
+#include "common/orrivan/i18n/startup.h"
 
 #include <gtest/gtest.h>
 
 #include "common/orrivan/i18n/i18n.h"
-#include "common/orrivan/i18n/startup.h"
 #include "plugin/i18n/i18n.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -23,8 +22,8 @@ class CatalogueStartupTest : public ::testing::Test {
     common::i18n::T = saved_shared_;
   }
   void StartUp() {
-    InitAtStartup();
-    common::i18n::InitAtStartup();
+    T = common::i18n::InitAtStartup(PluginCatalogues());
+    common::i18n::T = common::i18n::InitAtStartup(common::i18n::SharedCatalogues());
   }
 
   testing::TempDir home_;

@@ -79,10 +79,10 @@ TEST_F(SharedCatalogueTest, InitLoadsTheChosenCatalogueAndBindsT) {
   testing::FakeCoreConfig config;
   config.locale = "de_DE";
   FixedDetector detector("ja-JP", "ja");
-  ASSERT_TRUE(Init(config, detector).has_value());
+  T = Init(SharedCatalogues(), config, detector);
   EXPECT_EQ(T.locale(), "de_DE");
 
-  auto german = Asset("orrivan/i18n/resources/de_DE.all.json");
+  auto german = Asset(SharedCatalogues(), "orrivan/i18n/resources/de_DE.all.json");
   ASSERT_TRUE(german.has_value()) << german.error().Message();
   auto entries = ParseCatalogue(*german);
   ASSERT_TRUE(entries.has_value());
@@ -95,19 +95,17 @@ TEST_F(SharedCatalogueTest, InitLoadsTheChosenCatalogueAndBindsT) {
   EXPECT_NE(filled.find("https://console.example.com"), std::string::npos) << filled;
 }
 
-TEST_F(SharedCatalogueTest, InitWithLocaleWithoutCatalogueFailsAndLeavesT) {
-  ASSERT_TRUE(InitWithLocale("en_US").has_value());
-  auto result = InitWithLocale("fr-FR");
+TEST(SharedCatalogueLoadTest, LocaleWithoutCatalogueFailsWithTheAssetName) {
+  auto result = initWithLocale(SharedCatalogues(), "fr-FR");
   ASSERT_FALSE(result.has_value());
-  const std::string separator = resourcePath().substr(7, 1);
+  const std::string separator = resourcePath(SharedCatalogues()).substr(7, 1);
   EXPECT_EQ(result.error().Message(), "Asset orrivan" + separator + "i18n" + separator + "resources" +
                                           separator + "fr-FR.all.json not found");
-  EXPECT_EQ(T.locale(), "en_US");
 }
 
 TEST(SharedAssetTest, FindsTheCatalogueWithEitherSeparator) {
-  auto forward = Asset("orrivan/i18n/resources/en_US.all.json");
-  auto backward = Asset("orrivan\\i18n\\resources\\en_US.all.json");
+  auto forward = Asset(SharedCatalogues(), "orrivan/i18n/resources/en_US.all.json");
+  auto backward = Asset(SharedCatalogues(), "orrivan\\i18n\\resources\\en_US.all.json");
   ASSERT_TRUE(forward.has_value()) << forward.error().Message();
   ASSERT_TRUE(backward.has_value()) << backward.error().Message();
   EXPECT_EQ(*forward, *backward);
