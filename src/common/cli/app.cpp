@@ -30,22 +30,14 @@ App::App(std::string name, std::string version, std::ostream& out, std::ostream&
 
 void App::AddCommand(CommandSpec command) { commands_.push_back(std::move(command)); }
 
-std::string App::RenderHelp(const CommandSpec& command) const {
-  if (help_renderer_) return help_renderer_(command);
-  std::string text =
-      "NAME:\n   " + command.Name + " - " + command.Description + "\n\nUSAGE:\n   " + command.Usage + "\n";
+std::string CommandHelp(const CommandSpec& command, const HelpTitles& titles) {
+  std::string text = titles.Name + "\n   " + command.Name + " - " + command.Description + "\n\n" + titles.Usage +
+                     "\n   " + command.Usage + "\n";
   if (!command.Flags.empty()) {
-    text += "\nOPTIONS:\n";
+    text += "\n" + titles.Options + "\n";
     for (const auto& flag : command.Flags) text += "   " + Dashed(flag.Name) + "\t" + flag.Description + "\n";
   }
   return text + "\n";
-}
-
-std::string App::CommandHelp(const std::string& command_name) const {
-  for (const auto& command : commands_) {
-    if (command.Name == command_name) return RenderHelp(command);
-  }
-  return "";
 }
 
 void App::PrintAppHelp() const {
@@ -68,10 +60,11 @@ void App::Run(const std::vector<std::string>& args) {
   const std::string& word = args[1];
   if (word == "-h" || word == "--help" || word == "-help" || word == "help") {
     if (args.size() > 2 && word == "help") {
-      const std::string help = CommandHelp(args[2]);
-      if (!help.empty()) {
-        out_ << help;
-        return;
+      for (const auto& command : commands_) {
+        if (command.Name == args[2]) {
+          out_ << CommandHelp(command, help_titles_);
+          return;
+        }
       }
     }
     PrintAppHelp();
@@ -116,7 +109,7 @@ void App::RunCommand(const CommandSpec& command, const std::vector<std::string>&
     const bool help = IsHelpName(name) && !defined;
     if (help && parsed) {
       if (*parsed) {
-        out_ << RenderHelp(command);
+        out_ << CommandHelp(command, help_titles_);
         return;
       }
       continue;
@@ -127,7 +120,7 @@ void App::RunCommand(const CommandSpec& command, const std::vector<std::string>&
                    ? "invalid boolean value \"" + value.value_or("") + "\" for flag " + Dashed(name)
                    : "flag provided but not defined: " + arg.substr(0, arg.find('=')))
            << "\n";
-      out_ << "Incorrect Usage.\n\n" << RenderHelp(command);
+      out_ << "Incorrect Usage.\n\n" << CommandHelp(command, help_titles_);
       return;
     }
     flags[name] = *parsed;

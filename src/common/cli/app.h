@@ -43,8 +43,28 @@ struct CommandSpec {
   std::function<void(const Context&)> Action;
 };
 
-// Renders the help of one command (the plug-in installs its template).
-using CommandHelpRenderer = std::function<std::string(const CommandSpec&)>;
+// The section titles of a command's help, in English unless the program installs its own
+// translations.
+struct HelpTitles {
+  std::string Name = "NAME:";
+  std::string Alias = "ALIAS:";
+  std::string Usage = "USAGE:";
+  std::string Options = "OPTIONS:";
+};
+
+// The help of one command:
+//
+//   NAME:
+//      <name> - <description>
+//
+//   USAGE:
+//      <usage>
+//
+//   OPTIONS:              (only when the command has options)
+//      --<flag>\t<description>   (one dash for a one-letter flag)
+//
+// and a final empty line. Commands have no short names, so the alias block never shows.
+std::string CommandHelp(const CommandSpec& command, const HelpTitles& titles);
 
 // A small command-line application: a name, a version and commands with boolean options.
 //
@@ -58,27 +78,24 @@ class App {
   App(std::string name, std::string version, std::ostream& out, std::ostream& err);
 
   void AddCommand(CommandSpec command);
-  void SetCommandHelp(CommandHelpRenderer renderer) { help_renderer_ = std::move(renderer); }
+  void SetHelpTitles(HelpTitles titles) { help_titles_ = std::move(titles); }
 
   // Runs over a command line whose first element is the program name. Returns when the
   // action returns or the parser has printed its own text.
   void Run(const std::vector<std::string>& args);
 
-  // The help text of a command by name ("" when there is no such command).
-  std::string CommandHelp(const std::string& command_name) const;
   const std::vector<CommandSpec>& Commands() const { return commands_; }
 
  private:
   void PrintAppHelp() const;
   void RunCommand(const CommandSpec& command, const std::vector<std::string>& args);
-  std::string RenderHelp(const CommandSpec& command) const;
 
   std::string name_;
   std::string version_;
   std::ostream& out_;
   std::ostream& err_;
   std::vector<CommandSpec> commands_;
-  CommandHelpRenderer help_renderer_;
+  HelpTitles help_titles_;
 };
 
 }  // namespace offerdesk::common::cli

@@ -61,8 +61,9 @@ class Plugin {
   // Describes the plug-in; must not depend on the host configuration.
   virtual PluginMetadata GetMetadata() = 0;
   // Carries out one command line; `args` are the process arguments after the program name.
-  // Returns the process exit status.
-  virtual int Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
+  // Returns the process exit status; a failure raised inside propagates to the runner, which
+  // turns it into the exit status.
+  virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;
 };
 
 // The metadata as the host reads it: one compact JSON document, fields in declaration order.

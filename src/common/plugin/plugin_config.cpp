@@ -61,7 +61,7 @@ ConfigResult<T> typedRead(ConfigResult<json> found, T default_value, Convert con
 
 }  // namespace
 
-pluginConfigImpl::pluginConfigImpl(std::shared_ptr<configuration::Persistor> persistor)
+pluginConfigImpl::pluginConfigImpl(std::unique_ptr<configuration::Persistor> persistor)
     : persistor_(std::move(persistor)) {}
 
 void pluginConfigImpl::ensureLoaded() {

@@ -62,7 +62,7 @@ class PluginConfig {
 // The store over any persistor; tests give it an in-memory one.
 class pluginConfigImpl final : public PluginConfig {
  public:
-  explicit pluginConfigImpl(std::shared_ptr<configuration::Persistor> persistor);
+  explicit pluginConfigImpl(std::unique_ptr<configuration::Persistor> persistor);
 
   ConfigResult<nlohmann::json> Get(std::string_view path) override;
   ConfigResult<bool> GetBool(std::string_view path) override;
@@ -85,7 +85,7 @@ class pluginConfigImpl final : public PluginConfig {
 
   bool initOnce_ = false;  // set once the load has been attempted, so it happens once
   nlohmann::json data_ = nlohmann::json::object();
-  std::shared_ptr<configuration::Persistor> persistor_;
+  std::unique_ptr<configuration::Persistor> persistor_;
 };
 
 // The store on the JSON file at `file_path` (the plug-in's directory joined with

@@ -50,10 +50,10 @@ class PluginContext : public configuration::configChecker {
 
 // The context of the plug-in registered as `plugin_name`, over the given core configuration.
 // Reads the authorisation server endpoint at once, for the token refresher.
-std::shared_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
+std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::shared_ptr<configuration::ReadWriter> core_config);
 // The same with a given token refresher (tests give a fake one).
-std::shared_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
+std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::shared_ptr<configuration::ReadWriter> core_config,
                                                 std::unique_ptr<token_refresher::TokenRefresher> refresher);
 

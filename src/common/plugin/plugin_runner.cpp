@@ -35,7 +35,7 @@ int ExitStatusForFailure(std::string_view text, std::ostream& out) {
 int pluginRunner::Run(Plugin& plugin, const std::vector<std::string>& args) {
   const std::string name = plugin.GetMetadata().Name;
   auto context = NewPluginContext(name, config);
-  return plugin.Run(context, args);
+  return plugin.Run(*context, args);
 }
 
 int RunCommand(Plugin& plugin, const std::vector<std::string>& args) {

@@ -29,7 +29,9 @@ class pluginRunner {
   std::shared_ptr<configuration::ReadWriter> config;
 };
 
-// The command run of the host protocol: a fresh core configuration store and a runner.
+// The command run of the host protocol: a fresh core configuration store and a runner. The one
+// place where a failure raised anywhere in the run (configuration, context, command) becomes
+// the exit status, through ExitStatusForFailure.
 int RunCommand(Plugin& plugin, const std::vector<std::string>& args);
 
 }  // namespace offerdesk::common::plugin

@@ -14,16 +14,17 @@ namespace offerdesk::plugin::commands {
 // command through the UI's failure operations or a guard.
 class Command {
  public:
-  Command(std::shared_ptr<common::terminal::UI> ui, std::shared_ptr<common::plugin::PluginContext> context,
+  Command(std::shared_ptr<common::terminal::UI> ui, common::plugin::PluginContext& context,
           std::shared_ptr<common::configuration::ReadWriter> coreConfig)
-      : ui(std::move(ui)), context(std::move(context)), coreConfig(std::move(coreConfig)) {}
+      : ui(std::move(ui)), context(context), coreConfig(std::move(coreConfig)) {}
   virtual ~Command() = default;
 
   virtual void Run(const common::cli::Context& cliContext) = 0;
 
  protected:
   std::shared_ptr<common::terminal::UI> ui;
-  std::shared_ptr<common::plugin::PluginContext> context;
+  // Owned by the runner, which outlives every command.
+  common::plugin::PluginContext& context;
   std::shared_ptr<common::configuration::ReadWriter> coreConfig;
 };
 

@@ -6,7 +6,7 @@ namespace offerdesk::plugin::commands {
 
 void ServiceBrokerUpdate::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 2, *ui);
-  RequireEndpointAndLogin(*context, *ui);
+  RequireEndpointAndLogin(context, *ui);
   FailNotAvailable(*ui);
 }
 

@@ -6,7 +6,7 @@ namespace offerdesk::plugin::commands {
 
 void ServiceOfferingDelete::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui);
-  RequireEndpointAndLogin(*context, *ui);
+  RequireEndpointAndLogin(context, *ui);
   FailNotAvailable(*ui);
 }
 

@@ -6,7 +6,7 @@ namespace offerdesk::plugin::commands {
 
 void ServiceOfferings::Run(const common::cli::Context& cliContext) {
   (void)cliContext;
-  RequireEndpointAndLogin(*context, *ui);
+  RequireEndpointAndLogin(context, *ui);
   FailNotAvailable(*ui);
 }
 

@@ -7,12 +7,10 @@
 #include "common/cli/app.h"
 #include "common/helpers/r.h"
 #include "common/orrivan/dependency/dependency.h"
-#include "common/orrivan/errors/failure.h"
+#include "common/orrivan/i18n/i18n.h"
 #include "common/orrivan/i18n/startup.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/terminal/ui.h"
-#include "common/orrivan/trace/logger.h"
-#include "common/plugin/plugin_runner.h"
 #include "common/plugin/plugin_shim.h"
 #include "plugin/commands/console_api.h"
 #include "plugin/commands/service_broker.h"
@@ -25,7 +23,7 @@
 #include "plugin/commands/template_deregister.h"
 #include "plugin/commands/template_register.h"
 #include "plugin/commands/template_registry.h"
-#include "plugin/i18n/startup.h"
+#include "plugin/i18n/i18n.h"
 #include "plugin/main/command_help.h"
 #include "plugin/models/command_metadata.h"
 
@@ -38,12 +36,12 @@ using common::terminal::UI;
 namespace {
 
 using CommandFactory = std::function<std::unique_ptr<commands::Command>(
-    std::shared_ptr<UI>, std::shared_ptr<PluginContext>, std::shared_ptr<ReadWriter>)>;
+    std::shared_ptr<UI>, PluginContext&, std::shared_ptr<ReadWriter>)>;
 
 template <class T>
 CommandFactory Factory() {
-  return [](std::shared_ptr<UI> ui, std::shared_ptr<PluginContext> context, std::shared_ptr<ReadWriter> config) {
-    return std::make_unique<T>(std::move(ui), std::move(context), std::move(config));
+  return [](std::shared_ptr<UI> ui, PluginContext& context, std::shared_ptr<ReadWriter> config) {
+    return std::make_unique<T>(std::move(ui), context, std::move(config));
   };
 }
 
@@ -64,13 +62,6 @@ const std::map<std::string, CommandFactory>& CommandFactories() {
   return factories;
 }
 
-// Closes the trace when it supports closing; the result is of no consequence.
-void CloseTrace() {
-  if (auto* closer = dynamic_cast<common::trace::PrinterCloser*>(common::trace::Logger().get())) {
-    (void)closer->Close();
-  }
-}
-
 }  // namespace
 
 common::plugin::PluginMetadata CatalogPlugin::GetMetadata() {
@@ -82,55 +73,34 @@ common::plugin::PluginMetadata CatalogPlugin::GetMetadata() {
   return metadata;
 }
 
-int CatalogPlugin::Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) {
-  try {
-    auto dependency = common::dependency::NewDependency();
-    auto core_config = dependency->CoreConfig();
+int CatalogPlugin::Run(PluginContext& context, const std::vector<std::string>& args) {
+  auto dependency = common::dependency::NewDependency();
+  auto core_config = dependency->CoreConfig();
 
-    common::cli::App app("orrivan catalog", "0.2.1", std::cout, std::cerr);
-    app.SetCommandHelp([](const common::cli::CommandSpec& command) { return _COMMAND_HELP.Render(command); });
-    common::terminal::SetCommandHelpPrinter(
-        [&app](const std::string& name, std::ostream& out) { out << app.CommandHelp(name); });
-    // The printer refers to `app`; it must not outlive it, whichever way Run is left.
-    struct HelpPrinterReset {
-      ~HelpPrinterReset() { common::terminal::SetCommandHelpPrinter({}); }
-    } help_printer_reset;
-
-    for (const auto& command : models::COMMANDS) {
-      common::cli::CommandSpec command_spec;
-      command_spec.Name = command.Name;
-      command_spec.Usage = command.Usage;
-      command_spec.Description = command.Description;
-      if (command.Flags) {
-        for (const auto& flag : *command.Flags) command_spec.Flags.push_back({flag.Name, flag.Description});
-      }
-      const CommandFactory& factory = CommandFactories().at(command.Name);
-      command_spec.Action = [&factory, context, core_config](const common::cli::Context& cli_context) {
-        factory(common::terminal::StdUI(), context, core_config)->Run(cli_context);
-      };
-      app.AddCommand(std::move(command_spec));
-    }
-
-    std::vector<std::string> argv{"catalog"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    app.Run(argv);
-    std::cout.flush();
-    CloseTrace();
-    return 0;
-  } catch (const common::errors::Failure& failure) {
-    std::cout.flush();
-    return common::plugin::ExitStatusForFailure(failure.Text(), std::cout);
-  } catch (const std::exception& error) {
-    std::cout.flush();
-    return common::plugin::ExitStatusForFailure(error.what(), std::cout);
+  common::cli::App app("orrivan catalog", "0.2.1", std::cout, std::cerr);
+  app.SetHelpTitles(CommandHelpTitles());
+  for (const auto& command : models::COMMANDS) {
+    common::cli::CommandSpec command_spec = ToCommandSpec(command);
+    const CommandFactory& factory = CommandFactories().at(command.Name);
+    command_spec.Action = [&factory, &context, core_config](const common::cli::Context& cli_context) {
+      factory(common::terminal::StdUI(), context, core_config)->Run(cli_context);
+    };
+    app.AddCommand(std::move(command_spec));
   }
+
+  std::vector<std::string> argv{"catalog"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  app.Run(argv);
+  std::cout.flush();
+  return 0;
 }
 
 int Main(const std::vector<std::string>& process_args) {
   if (!process_args.empty()) common::helpers::SetInvocationName(process_args.front());
   common::terminal::InitColorSupport();
-  i18n::InitAtStartup();
-  common::i18n::InitAtStartup();
+  // The plug-in's catalogue first, so the shared one wins for an ID in both.
+  i18n::T = common::i18n::InitAtStartup(i18n::PluginCatalogues());
+  common::i18n::T = common::i18n::InitAtStartup(common::i18n::SharedCatalogues());
   models::InitCommands();
   InitCommandHelp();
 

@@ -17,10 +17,11 @@ class CatalogPlugin : public common::plugin::Plugin {
   // Name "offerdesk", version 0.2.0, lowest host version 0.3.3, no namespaces, COMMANDS.
   common::plugin::PluginMetadata GetMetadata() override;
 
-  // Sets up the run (colours, trace), parses "catalog" + args and runs the named command.
-  // Every failure raised by the command becomes the returned exit status; the trace is closed
-  // when the command completes normally.
-  int Run(std::shared_ptr<common::plugin::PluginContext> context, const std::vector<std::string>& args) override;
+  // Sets up the run (colours, trace), parses "catalog" + args and runs the named command;
+  // returns 0 when the command completes or is declined. A failure raised by the command
+  // propagates to the runner, which turns it into the exit status; the run's trace is closed
+  // on the way out either way.
+  int Run(common::plugin::PluginContext& context, const std::vector<std::string>& args) override;
 };
 
 // The whole process: start-up (catalogues, command table, help), then the host protocol.

@@ -1,34 +1,20 @@
 #pragma once
 
-#include <string>
-
 #include "common/cli/app.h"
+#include "common/plugin/plugin.h"
 
 namespace offerdesk::plugin::main {
 
-// The help of a single command: the translated section titles, filled per command.
-//
-//   NAME:
-//      <name> - <description>
-//
-//   USAGE:
-//      <usage>
-//
-//   OPTIONS:              (only when the command has options)
-//      --<flag>\t<description>   (one dash for a one-letter flag)
-//
-// and a final empty line.
-struct CommandHelpTemplate {
-  std::string NameTitle = "NAME:";
-  std::string AliasTitle = "ALIAS:";
-  std::string UsageTitle = "USAGE:";
-  std::string OptionsTitle = "OPTIONS:";
+// The help template of a single command: the parser's layout with the plug-in's translated
+// section titles. Built once at start-up by InitCommandHelp; only read afterwards.
+const common::cli::HelpTitles& CommandHelpTitles();
 
-  std::string Render(const common::cli::CommandSpec& command) const;
-};
+// The parser's view of a command table entry (name, usage, description, boolean flags), without
+// its action. Namespace and alias are not the parser's business.
+common::cli::CommandSpec ToCommandSpec(const common::plugin::Command& command);
 
-// Built at start-up, after the command table, from the translated titles.
-extern CommandHelpTemplate _COMMAND_HELP;
+// Start-up, after T and COMMANDS: builds the help template and installs the UI's help printer,
+// so that a usage failure prints the same help as the parser's help option.
 void InitCommandHelp();
 
 }  // namespace offerdesk::plugin::main

@@ -10,7 +10,7 @@ using common::plugin::Command;
 using common::plugin::Flag;
 using i18n::T;
 
-const std::string _CATALOG_NS = common::plugin::CatalogNS.Name;
+const std::string kCatalogNS = common::plugin::CatalogNS.Name;
 
 std::vector<Command> COMMANDS;
 
@@ -18,7 +18,7 @@ namespace {
 
 Command Make(std::string name, std::string description, std::string usage, std::vector<Flag> flags = {}) {
   Command command;
-  command.Namespace = _CATALOG_NS;
+  command.Namespace = kCatalogNS;
   command.Name = std::move(name);
   command.Description = std::move(description);
   command.Usage = std::move(usage);

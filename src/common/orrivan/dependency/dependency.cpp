@@ -12,6 +12,10 @@ namespace {
 
 class dependencyImpl : public Dependency {
  public:
+  // The trace logger installed by NewDependency belongs to the run: letting it go closes a
+  // trace file.
+  ~dependencyImpl() override { trace::SetLogger(nullptr); }
+
   std::shared_ptr<terminal::UI> UI() override {
     if (!ui_) ui_ = terminal::NewUI(std::cin, std::cout);
     return ui_;

@@ -52,13 +52,14 @@ class FakePersistor final : public configuration::Persistor {
 class PluginConfigTest : public ::testing::Test {
  protected:
   pluginConfigImpl& Store() {
-    if (!store_) store_ = std::make_unique<pluginConfigImpl>(persistor_);
+    if (!store_) store_ = std::make_unique<pluginConfigImpl>(std::move(owned_));
     return *store_;
   }
   FakePersistor& File() { return *persistor_; }
 
  private:
-  std::shared_ptr<FakePersistor> persistor_ = std::make_shared<FakePersistor>();
+  std::unique_ptr<FakePersistor> owned_ = std::make_unique<FakePersistor>();
+  FakePersistor* persistor_ = owned_.get();  // the store owns it once made
   std::unique_ptr<pluginConfigImpl> store_;
 };
 
@@ -125,9 +126,10 @@ TEST(PluginConfigLoadTest, UnusableFileEndsTheRunWithTheReadersMessage) {
   };
   for (const auto& c : cases) {
     for (const bool via_set : {false, true}) {
-      auto persistor = std::make_shared<FakePersistor>();
+      auto owned = std::make_unique<FakePersistor>();
+      FakePersistor* persistor = owned.get();
       c.arrange(*persistor);
-      pluginConfigImpl store(persistor);
+      pluginConfigImpl store(std::move(owned));
       try {
         if (via_set) {
           (void)store.Set("a", 1);

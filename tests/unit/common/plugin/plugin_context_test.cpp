@@ -31,7 +31,7 @@ struct ContextFixture {
   ScopedEnv env;
   std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
   FakeRefresher* refresher = nullptr;
-  std::shared_ptr<PluginContext> context;
+  std::unique_ptr<PluginContext> context;
 
   ContextFixture() {
     env.Set("ORRIVAN_HOME", home.str()).Unset("ORRIVAN_TRACE").Unset("ORRIVAN_COLOR");
