@@ -61,10 +61,10 @@ ConfigResult<T> typedRead(ConfigResult<json> found, T default_value, Convert con
 
 }  // namespace
 
-pluginConfigImpl::pluginConfigImpl(std::unique_ptr<configuration::Persistor> persistor)
+PluginConfigImpl::PluginConfigImpl(std::unique_ptr<configuration::Persistor> persistor)
     : persistor_(std::move(persistor)) {}
 
-void pluginConfigImpl::ensureLoaded() {
+void PluginConfigImpl::ensureLoaded() {
   if (initOnce_) return;
   initOnce_ = true;
   auto loaded = persistor_->Load();
@@ -82,55 +82,55 @@ void pluginConfigImpl::ensureLoaded() {
   if (auto saved = persistor_->Save(data_); !saved) panic(saved.error());
 }
 
-ConfigResult<json> pluginConfigImpl::Get(std::string_view path) {
+ConfigResult<json> PluginConfigImpl::Get(std::string_view path) {
   ensureLoaded();
   auto found = jsonpath::Get(data_, path);
   if (!found) return {nullptr, getError(path, std::move(found.error()))};
   return {std::move(*found), std::nullopt};
 }
 
-ConfigResult<json> pluginConfigImpl::GetWithDefault(std::string_view path, json default_value) {
+ConfigResult<json> PluginConfigImpl::GetWithDefault(std::string_view path, json default_value) {
   auto found = Get(path);
   if (!found.ok()) found.value = std::move(default_value);
   return found;
 }
 
-ConfigResult<bool> pluginConfigImpl::GetBool(std::string_view path) {
+ConfigResult<bool> PluginConfigImpl::GetBool(std::string_view path) {
   return GetBoolWithDefault(path, false);
 }
 
-ConfigResult<bool> pluginConfigImpl::GetBoolWithDefault(std::string_view path, bool default_value) {
+ConfigResult<bool> PluginConfigImpl::GetBoolWithDefault(std::string_view path, bool default_value) {
   return typedRead<bool>(Get(path), default_value, [](const json& value) -> std::optional<bool> {
     if (!value.is_boolean()) return std::nullopt;
     return value.get<bool>();
   });
 }
 
-ConfigResult<double> pluginConfigImpl::GetFloat(std::string_view path) {
+ConfigResult<double> PluginConfigImpl::GetFloat(std::string_view path) {
   return GetFloatWithDefault(path, 0);
 }
 
-ConfigResult<double> pluginConfigImpl::GetFloatWithDefault(std::string_view path, double default_value) {
+ConfigResult<double> PluginConfigImpl::GetFloatWithDefault(std::string_view path, double default_value) {
   return typedRead<double>(Get(path), default_value, [](const json& value) -> std::optional<double> {
     if (!value.is_number()) return std::nullopt;
     return value.get<double>();
   });
 }
 
-ConfigResult<std::int64_t> pluginConfigImpl::GetInt(std::string_view path) {
+ConfigResult<std::int64_t> PluginConfigImpl::GetInt(std::string_view path) {
   return GetIntWithDefault(path, 0);
 }
 
-ConfigResult<std::int64_t> pluginConfigImpl::GetIntWithDefault(std::string_view path,
+ConfigResult<std::int64_t> PluginConfigImpl::GetIntWithDefault(std::string_view path,
                                                                std::int64_t default_value) {
   return typedRead<std::int64_t>(Get(path), default_value, wholeNumber);
 }
 
-ConfigResult<std::string> pluginConfigImpl::GetString(std::string_view path) {
+ConfigResult<std::string> PluginConfigImpl::GetString(std::string_view path) {
   return GetStringWithDefault(path, std::string());
 }
 
-ConfigResult<std::string> pluginConfigImpl::GetStringWithDefault(std::string_view path,
+ConfigResult<std::string> PluginConfigImpl::GetStringWithDefault(std::string_view path,
                                                                  std::string default_value) {
   return typedRead<std::string>(Get(path), std::move(default_value),
                                 [](const json& value) -> std::optional<std::string> {
@@ -139,11 +139,11 @@ ConfigResult<std::string> pluginConfigImpl::GetStringWithDefault(std::string_vie
                                 });
 }
 
-bool pluginConfigImpl::IsNotExist(const errors::Error& error) const {
+bool PluginConfigImpl::IsNotExist(const errors::Error& error) const {
   return error.Is(errors::Kind::kPathNotFound);
 }
 
-errors::Expected<void> pluginConfigImpl::Set(std::string_view path, const json& value) {
+errors::Expected<void> PluginConfigImpl::Set(std::string_view path, const json& value) {
   ensureLoaded();
   // Work on a copy so that a fan-out failing half-way leaves no half-applied change in memory
   // for a later save to pick up.
@@ -160,7 +160,7 @@ errors::Expected<void> pluginConfigImpl::Set(std::string_view path, const json& 
 }
 
 std::unique_ptr<PluginConfig> NewPluginConfig(std::string file_path) {
-  return std::make_unique<pluginConfigImpl>(configuration::NewDiskPersistor(std::move(file_path)));
+  return std::make_unique<PluginConfigImpl>(configuration::NewDiskPersistor(std::move(file_path)));
 }
 
 }  // namespace offerdesk::common::plugin

@@ -60,9 +60,9 @@ class PluginConfig {
 };
 
 // The store over any persistor; tests give it an in-memory one.
-class pluginConfigImpl final : public PluginConfig {
+class PluginConfigImpl final : public PluginConfig {
  public:
-  explicit pluginConfigImpl(std::unique_ptr<configuration::Persistor> persistor);
+  explicit PluginConfigImpl(std::unique_ptr<configuration::Persistor> persistor);
 
   ConfigResult<nlohmann::json> Get(std::string_view path) override;
   ConfigResult<bool> GetBool(std::string_view path) override;

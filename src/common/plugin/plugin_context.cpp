@@ -15,47 +15,47 @@ std::string getFromEnvOrConfig(const char* variable, const std::string& configur
   return value != nullptr && *value != '\0' ? std::string(value) : configured;
 }
 
-class pluginContext : public PluginContext {
+class PluginContextImpl : public PluginContext {
  public:
-  pluginContext(std::shared_ptr<configuration::ReadWriter> coreConfig, std::unique_ptr<plugin::PluginConfig> pluginConfig,
-                std::string pluginPath, std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher)
-      : coreConfig(std::move(coreConfig)),
-        pluginConfig(std::move(pluginConfig)),
-        pluginPath(std::move(pluginPath)),
-        tokenRefresher(std::move(tokenRefresher)) {}
+  PluginContextImpl(std::shared_ptr<configuration::ReadWriter> coreConfig, std::unique_ptr<plugin::PluginConfig> pluginConfig,
+                    std::string pluginPath, std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher)
+      : coreConfig_(std::move(coreConfig)),
+        pluginConfig_(std::move(pluginConfig)),
+        pluginPath_(std::move(pluginPath)),
+        tokenRefresher_(std::move(tokenRefresher)) {}
 
-  std::string AccessToken() override { return coreConfig->AccessToken(); }
-  std::string ApiEndpoint() override { return coreConfig->ApiEndpoint(); }
-  std::string ApiVersion() override { return coreConfig->ApiVersion(); }
-  std::string AuthenticationEndpoint() override { return coreConfig->AuthenticationEndpoint(); }
-  std::string ColorEnabled() override { return getFromEnvOrConfig("ORRIVAN_COLOR", coreConfig->ColorEnabled()); }
-  Organization CurrentOrg() override { return coreConfig->OrganizationFields(); }
-  Space CurrentSpace() override { return coreConfig->SpaceFields(); }
-  std::string DopplerEndpoint() override { return coreConfig->DopplerEndpoint(); }
-  bool HasAPIEndpoint() override { return coreConfig->HasAPIEndpoint(); }
-  bool HasOrganization() override { return coreConfig->HasOrganization(); }
-  bool HasSpace() override { return coreConfig->HasSpace(); }
-  bool IsLoggedIn() override { return coreConfig->IsLoggedIn(); }
-  std::string Locale() override { return coreConfig->Locale(); }
-  std::string LoggregatorEndpoint() override { return coreConfig->LoggregatorEndpoint(); }
-  plugin::PluginConfig& PluginConfig() override { return *pluginConfig; }
-  std::string PluginDirectory() override { return pluginPath; }
+  std::string AccessToken() override { return coreConfig_->AccessToken(); }
+  std::string ApiEndpoint() override { return coreConfig_->ApiEndpoint(); }
+  std::string ApiVersion() override { return coreConfig_->ApiVersion(); }
+  std::string AuthenticationEndpoint() override { return coreConfig_->AuthenticationEndpoint(); }
+  std::string ColorEnabled() override { return getFromEnvOrConfig("ORRIVAN_COLOR", coreConfig_->ColorEnabled()); }
+  Organization CurrentOrg() override { return coreConfig_->OrganizationFields(); }
+  Space CurrentSpace() override { return coreConfig_->SpaceFields(); }
+  std::string DopplerEndpoint() override { return coreConfig_->DopplerEndpoint(); }
+  bool HasAPIEndpoint() override { return coreConfig_->HasAPIEndpoint(); }
+  bool HasOrganization() override { return coreConfig_->HasOrganization(); }
+  bool HasSpace() override { return coreConfig_->HasSpace(); }
+  bool IsLoggedIn() override { return coreConfig_->IsLoggedIn(); }
+  std::string Locale() override { return coreConfig_->Locale(); }
+  std::string LoggregatorEndpoint() override { return coreConfig_->LoggregatorEndpoint(); }
+  plugin::PluginConfig& PluginConfig() override { return *pluginConfig_; }
+  std::string PluginDirectory() override { return pluginPath_; }
 
   errors::Expected<std::string> TokenRefresh() override {
-    return token_refresher::RefreshStoredTokens(*tokenRefresher, *coreConfig);
+    return token_refresher::RefreshStoredTokens(*tokenRefresher_, *coreConfig_);
   }
 
-  std::string Trace() override { return getFromEnvOrConfig("ORRIVAN_TRACE", coreConfig->Trace()); }
-  std::string UaaEndpoint() override { return coreConfig->UaaEndpoint(); }
-  std::string UserEmail() override { return coreConfig->UserEmail(); }
-  std::string UserGuid() override { return coreConfig->UserGuid(); }
-  std::string Username() override { return coreConfig->Username(); }
+  std::string Trace() override { return getFromEnvOrConfig("ORRIVAN_TRACE", coreConfig_->Trace()); }
+  std::string UaaEndpoint() override { return coreConfig_->UaaEndpoint(); }
+  std::string UserEmail() override { return coreConfig_->UserEmail(); }
+  std::string UserGuid() override { return coreConfig_->UserGuid(); }
+  std::string Username() override { return coreConfig_->Username(); }
 
  private:
-  std::shared_ptr<configuration::ReadWriter> coreConfig;
-  std::unique_ptr<plugin::PluginConfig> pluginConfig;
-  std::string pluginPath;
-  std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher;
+  std::shared_ptr<configuration::ReadWriter> coreConfig_;
+  std::unique_ptr<plugin::PluginConfig> pluginConfig_;
+  std::string pluginPath_;
+  std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher_;
 };
 
 }  // namespace
@@ -71,7 +71,7 @@ std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::unique_ptr<token_refresher::TokenRefresher> refresher) {
   std::string path = configuration::PluginDir(plugin_name);
   auto plugin_config = NewPluginConfig(configuration::JoinPath({path, "config.json"}));
-  return std::make_unique<pluginContext>(std::move(core_config), std::move(plugin_config), std::move(path),
+  return std::make_unique<PluginContextImpl>(std::move(core_config), std::move(plugin_config), std::move(path),
                                          std::move(refresher));
 }
 

@@ -21,7 +21,7 @@ using Space = configuration::SpaceInfo;
 // The plug-in's view of its host: endpoints, tokens, user, organisation and space, settings,
 // its own directory and configuration, and a token refresh. Every host value is read from the
 // core configuration store when asked.
-class PluginContext : public configuration::configChecker {
+class PluginContext : public configuration::ConfigChecker {
  public:
   virtual std::string AccessToken() = 0;
   virtual std::string ApiEndpoint() = 0;

@@ -32,9 +32,9 @@ int ExitStatusForFailure(std::string_view text, std::ostream& out) {
   return 1;
 }
 
-int pluginRunner::Run(Plugin& plugin, const std::vector<std::string>& args) {
+int PluginRunner::Run(Plugin& plugin, const std::vector<std::string>& args) {
   const std::string name = plugin.GetMetadata().Name;
-  auto context = NewPluginContext(name, config);
+  auto context = NewPluginContext(name, config_);
   return plugin.Run(*context, args);
 }
 
@@ -42,7 +42,7 @@ int RunCommand(Plugin& plugin, const std::vector<std::string>& args) {
   try {
     auto config = configuration::NewCoreConfig(
         [](const errors::Error& error) { throw errors::Failure("Configuration error: " + error.Message()); });
-    pluginRunner runner(std::move(config));
+    PluginRunner runner(std::move(config));
     return runner.Run(plugin, args);
   } catch (const errors::Failure& failure) {
     return ExitStatusForFailure(failure.Text(), std::cout);

@@ -20,13 +20,13 @@ int ExitStatusForFailure(std::string_view text, std::ostream& out);
 // Carries out a command line other than the metadata request: makes the core configuration
 // (whose load and save failures end the run with "Configuration error: <message>"), builds the
 // plug-in context and calls the plug-in's Run. Returns the exit status.
-class pluginRunner {
+class PluginRunner {
  public:
-  explicit pluginRunner(std::shared_ptr<configuration::ReadWriter> config) : config(std::move(config)) {}
+  explicit PluginRunner(std::shared_ptr<configuration::ReadWriter> config) : config_(std::move(config)) {}
   int Run(Plugin& plugin, const std::vector<std::string>& args);
 
  private:
-  std::shared_ptr<configuration::ReadWriter> config;
+  std::shared_ptr<configuration::ReadWriter> config_;
 };
 
 // The command run of the host protocol: a fresh core configuration store and a runner. The one

@@ -16,16 +16,16 @@ class Command {
  public:
   Command(std::shared_ptr<common::terminal::UI> ui, common::plugin::PluginContext& context,
           std::shared_ptr<common::configuration::ReadWriter> coreConfig)
-      : ui(std::move(ui)), context(context), coreConfig(std::move(coreConfig)) {}
+      : ui_(std::move(ui)), context_(context), coreConfig_(std::move(coreConfig)) {}
   virtual ~Command() = default;
 
   virtual void Run(const common::cli::Context& cliContext) = 0;
 
  protected:
-  std::shared_ptr<common::terminal::UI> ui;
+  std::shared_ptr<common::terminal::UI> ui_;
   // Owned by the runner, which outlives every command.
-  common::plugin::PluginContext& context;
-  std::shared_ptr<common::configuration::ReadWriter> coreConfig;
+  common::plugin::PluginContext& context_;
+  std::shared_ptr<common::configuration::ReadWriter> coreConfig_;
 };
 
 }  // namespace offerdesk::plugin::commands

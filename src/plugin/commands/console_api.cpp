@@ -21,18 +21,18 @@ constexpr char kConsoleApiEndpointKey[] = "ConsoleApiEndpoint";
 }  // namespace
 
 void ConsoleApi::Run(const common::cli::Context& cliContext) {
-  auto& config = context.PluginConfig();
+  auto& config = context_.PluginConfig();
 
   if (cliContext.Bool("unset")) {
-    ui->Say(T("Unsetting console api endpoint..."));
-    if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui->Failed(stored.error().Message());
-    ui->Ok();
-    ui->Say("\n" + T("No console api endpoint set."));
+    ui_->Say(T("Unsetting console api endpoint..."));
+    if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui_->Failed(stored.error().Message());
+    ui_->Ok();
+    ui_->Say("\n" + T("No console api endpoint set."));
     return;
   }
 
   const auto& args = cliContext.Args();
-  if (args.size() > 1) ui->FailWithUsage(cliContext.CommandName());
+  if (args.size() > 1) ui_->FailWithUsage(cliContext.CommandName());
   if (args.size() == 1) {
     setApiEndpoint(args[0]);
     return;
@@ -41,32 +41,32 @@ void ConsoleApi::Run(const common::cli::Context& cliContext) {
   // A read error counts as no endpoint.
   const auto endpoint = config.GetString(kConsoleApiEndpointKey);
   if (endpoint.ok() && !endpoint.value.empty()) {
-    ui->Say(T("Console API endpoint: ") + EntityNameColor(endpoint.value));
+    ui_->Say(T("Console API endpoint: ") + EntityNameColor(endpoint.value));
   } else {
-    ui->Say(T("No console api endpoint set. Use '{{.Command}}' to set a console endpoint.",
+    ui_->Say(T("No console api endpoint set. Use '{{.Command}}' to set a console endpoint.",
               {{"Command", CommandColor("orrivan catalog console-api")}}));
   }
 }
 
 void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
-  auto& config = context.PluginConfig();
-  ui->Say(T("Setting console api endpoint to {{.Endpoint}}...", {{"Endpoint", EntityNameColor(endpoint)}}));
+  auto& config = context_.PluginConfig();
+  ui_->Say(T("Setting console api endpoint to {{.Endpoint}}...", {{"Endpoint", EntityNameColor(endpoint)}}));
 
   // The old endpoint is dropped before the new one is tried: a failed probe leaves none.
-  if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui->Failed(stored.error().Message());
+  if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui_->Failed(stored.error().Message());
   if (endpoint.empty()) {
-    ui->Ok();
+    ui_->Ok();
     return;
   }
 
   const std::string url = api::RegulateAPIEndpoint(endpoint);
-  auto client = api::NewRESTClient(coreConfig);
+  auto client = api::NewRESTClient(coreConfig_);
   auto request = common::rest::NewRequest("GET", url);
-  if (const auto probe = client->Do(request); probe.error) ui->Failed(probe.error->Message());
+  if (const auto probe = client->Do(request); probe.error) ui_->Failed(probe.error->Message());
 
-  if (auto stored = config.Set(kConsoleApiEndpointKey, url); !stored) ui->Failed(stored.error().Message());
-  ui->Ok();
-  ui->Say("\n" + T("Console API endpoint: ") + EntityNameColor(url));
+  if (auto stored = config.Set(kConsoleApiEndpointKey, url); !stored) ui_->Failed(stored.error().Message());
+  ui_->Ok();
+  ui_->Say("\n" + T("Console API endpoint: ") + EntityNameColor(url));
 }
 
 }  // namespace offerdesk::plugin::commands

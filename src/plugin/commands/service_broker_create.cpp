@@ -5,9 +5,9 @@
 namespace offerdesk::plugin::commands {
 
 void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 1, *ui);
-  RequireEndpointAndLogin(context, *ui);
-  FailNotAvailable(*ui);
+  RequireArgumentCount(cliContext, 1, *ui_);
+  RequireEndpointAndLogin(context_, *ui_);
+  FailNotAvailable(*ui_);
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -12,7 +12,7 @@ class ServiceOffering : public Command {
 
  private:
   // The detail table it prints (made when it prints).
-  std::unique_ptr<common::terminal::Table> offeringTable;
+  std::unique_ptr<common::terminal::Table> offeringTable_;
 };
 
 }  // namespace offerdesk::plugin::commands

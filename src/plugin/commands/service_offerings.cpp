@@ -6,8 +6,8 @@ namespace offerdesk::plugin::commands {
 
 void ServiceOfferings::Run(const common::cli::Context& cliContext) {
   (void)cliContext;
-  RequireEndpointAndLogin(context, *ui);
-  FailNotAvailable(*ui);
+  RequireEndpointAndLogin(context_, *ui_);
+  FailNotAvailable(*ui_);
 }
 
 }  // namespace offerdesk::plugin::commands

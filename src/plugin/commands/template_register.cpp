@@ -5,9 +5,9 @@
 namespace offerdesk::plugin::commands {
 
 void TemplateRegister::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 2, *ui);
-  RequireEndpointAndLogin(context, *ui);
-  FailNotAvailable(*ui);
+  RequireArgumentCount(cliContext, 2, *ui_);
+  RequireEndpointAndLogin(context_, *ui_);
+  FailNotAvailable(*ui_);
 }
 
 }  // namespace offerdesk::plugin::commands

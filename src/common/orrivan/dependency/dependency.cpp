@@ -10,11 +10,11 @@
 namespace offerdesk::common::dependency {
 namespace {
 
-class dependencyImpl : public Dependency {
+class DependencyImpl : public Dependency {
  public:
   // The trace logger installed by NewDependency belongs to the run: letting it go closes a
   // trace file.
-  ~dependencyImpl() override { trace::SetLogger(nullptr); }
+  ~DependencyImpl() override { trace::SetLogger(nullptr); }
 
   std::shared_ptr<terminal::UI> UI() override {
     if (!ui_) ui_ = terminal::NewUI(std::cin, std::cout);
@@ -42,7 +42,7 @@ std::string Environment(std::string_view name) {
 }  // namespace
 
 std::unique_ptr<Dependency> NewDependency() {
-  auto dependency = std::make_unique<dependencyImpl>();
+  auto dependency = std::make_unique<DependencyImpl>();
 
   terminal::SetUserAskedForColors(dependency->CoreConfig()->ColorEnabled());
   terminal::InitColorSupport();

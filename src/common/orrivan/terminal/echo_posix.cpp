@@ -9,9 +9,9 @@ namespace offerdesk::common::terminal {
 
 namespace {
 
-class termiosEcho : public InputEcho {
+class TermiosEcho : public InputEcho {
  public:
-  explicit termiosEcho(int fd) : fd_(fd) {}
+  explicit TermiosEcho(int fd) : fd_(fd) {}
 
   bool Save() override {
     saved_valid_ = ::tcgetattr(fd_, &saved_) == 0;
@@ -40,6 +40,6 @@ class termiosEcho : public InputEcho {
 
 }  // namespace
 
-std::unique_ptr<InputEcho> NewInputEcho(int fd) { return std::make_unique<termiosEcho>(fd); }
+std::unique_ptr<InputEcho> NewInputEcho(int fd) { return std::make_unique<TermiosEcho>(fd); }
 
 }  // namespace offerdesk::common::terminal

@@ -15,9 +15,9 @@ errors::Expected<void> setConsoleMode(HANDLE handle, DWORD mode) {
   return errors::Fail(std::system_category().message(static_cast<int>(::GetLastError())));
 }
 
-class consoleEcho : public InputEcho {
+class ConsoleEcho : public InputEcho {
  public:
-  explicit consoleEcho(int fd) : handle_(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) {}
+  explicit ConsoleEcho(int fd) : handle_(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) {}
 
   bool Save() override {
     saved_valid_ = handle_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle_, &saved_) != 0;
@@ -41,6 +41,6 @@ class consoleEcho : public InputEcho {
 
 }  // namespace
 
-std::unique_ptr<InputEcho> NewInputEcho(int fd) { return std::make_unique<consoleEcho>(fd); }
+std::unique_ptr<InputEcho> NewInputEcho(int fd) { return std::make_unique<ConsoleEcho>(fd); }
 
 }  // namespace offerdesk::common::terminal

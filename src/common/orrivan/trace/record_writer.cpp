@@ -4,9 +4,9 @@ namespace offerdesk::common::trace {
 
 namespace {
 
-class streamWriter : public RecordWriter {
+class StreamWriter : public RecordWriter {
  public:
-  explicit streamWriter(std::ostream& out) : out_(out) {}
+  explicit StreamWriter(std::ostream& out) : out_(out) {}
 
   void Write(std::string_view record) override {
     out_.write(record.data(), static_cast<std::streamsize>(record.size()));
@@ -24,7 +24,7 @@ class streamWriter : public RecordWriter {
 }  // namespace
 
 std::unique_ptr<RecordWriter> NewStreamWriter(std::ostream& out) {
-  return std::make_unique<streamWriter>(out);
+  return std::make_unique<StreamWriter>(out);
 }
 
 }  // namespace offerdesk::common::trace

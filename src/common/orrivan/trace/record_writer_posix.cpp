@@ -10,15 +10,15 @@ namespace offerdesk::common::trace {
 
 namespace {
 
-class fdWriter : public RecordWriter {
+class FdWriter : public RecordWriter {
  public:
   // `owned`: the descriptor is ours to close (a file), not the process's (standard error).
-  fdWriter(int fd, std::string path, bool owned) : fd_(fd), path_(std::move(path)), owned_(owned) {}
-  ~fdWriter() override {
+  FdWriter(int fd, std::string path, bool owned) : fd_(fd), path_(std::move(path)), owned_(owned) {}
+  ~FdWriter() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
-  fdWriter(const fdWriter&) = delete;
-  fdWriter& operator=(const fdWriter&) = delete;
+  FdWriter(const FdWriter&) = delete;
+  FdWriter& operator=(const FdWriter&) = delete;
 
   void Write(std::string_view record) override {
     const char* p = record.data();
@@ -53,7 +53,7 @@ class fdWriter : public RecordWriter {
 }  // namespace
 
 std::unique_ptr<RecordWriter> NewStandardErrorWriter() {
-  return std::make_unique<fdWriter>(STDERR_FILENO, "/dev/stderr", false);
+  return std::make_unique<FdWriter>(STDERR_FILENO, "/dev/stderr", false);
 }
 
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
@@ -64,7 +64,7 @@ errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::stri
   if (fd < 0) {
     return errors::Fail(file_helpers::FileError("open", path, errno));
   }
-  return std::make_unique<fdWriter>(fd, path, true);
+  return std::make_unique<FdWriter>(fd, path, true);
 }
 
 }  // namespace offerdesk::common::trace

@@ -20,10 +20,10 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' ||
 
 // A literal searched with Boyer-Moore-Horspool: JSON is full of quotes, so a first-byte scan
 // would stop every few bytes.
-class literal {
+class Literal {
  public:
   // The text lives on the heap so that the searcher's view of it survives moves of the literal.
-  explicit literal(std::string text)
+  explicit Literal(std::string text)
       : text_(std::make_unique<const std::string>(std::move(text))),
         searcher_(text_->data(), text_->data() + text_->size()) {}
   std::size_t size() const { return text_->size(); }
@@ -39,7 +39,7 @@ class literal {
   std::boyer_moore_horspool_searcher<const char*> searcher_;
 };
 
-struct match {
+struct Match {
   std::size_t begin;
   std::size_t end;
 };
@@ -47,14 +47,14 @@ struct match {
 // Masks in passes; each pass reads the current text and, when it finds a match, writes the
 // result into the buffer the current text is not in. Two buffers serve every pass, and the input
 // itself is read in place until the first match.
-class passes {
+class Passes {
  public:
-  explicit passes(std::string_view input) : current_(input) {}
+  explicit Passes(std::string_view input) : current_(input) {}
 
   // Replaces every match that `next(text, from)` finds (the first match at or after `from`).
   template <class Finder>
   void ReplaceAll(std::string_view replacement, Finder next) {
-    std::optional<match> m = next(current_, 0);
+    std::optional<Match> m = next(current_, 0);
     if (!m) return;
     std::string& out = current_.data() == a_.data() ? b_ : a_;
     out.clear();
@@ -84,26 +84,26 @@ class passes {
 };
 
 // (?m)^<name>[^\n]*  — a line that begins with the header name, up to its line feed.
-std::optional<match> headerLine(std::string_view text, std::size_t from, const literal& name) {
+std::optional<Match> headerLine(std::string_view text, std::size_t from, const Literal& name) {
   for (std::size_t p = name.find(text, from); p != std::string_view::npos; p = name.find(text, p + 1)) {
     if (p != 0 && text[p - 1] != '\n') continue;
     const std::size_t eol = text.find('\n', p + name.size());
-    return match{p, eol == std::string_view::npos ? text.size() : eol};
+    return Match{p, eol == std::string_view::npos ? text.size() : eol};
   }
   return std::nullopt;
 }
 
 // password=[^&\s]*  — a form or query value.
-std::optional<match> formPassword(std::string_view text, std::size_t from, const literal& field) {
+std::optional<Match> formPassword(std::string_view text, std::size_t from, const Literal& field) {
   const std::size_t p = field.find(text, from);
   if (p == std::string_view::npos) return std::nullopt;
   std::size_t end = p + field.size();
   while (end < text.size() && text[end] != '&' && !isSpace(text[end])) ++end;
-  return match{p, end};
+  return Match{p, end};
 }
 
 // "<key>"\s*:\s*"(?:[^"\\]|\\.)*"  — a JSON member whose value is a string ('.' takes any byte).
-std::optional<match> jsonMember(std::string_view text, std::size_t from, const literal& quoted_key) {
+std::optional<Match> jsonMember(std::string_view text, std::size_t from, const Literal& quoted_key) {
   for (std::size_t p = quoted_key.find(text, from); p != std::string_view::npos;
        p = quoted_key.find(text, p + 1)) {
     std::size_t i = p + quoted_key.size();
@@ -117,29 +117,29 @@ std::optional<match> jsonMember(std::string_view text, std::size_t from, const l
     // An unterminated string: no later member can close either, since its key's closing quote
     // would have closed this one.
     if (i >= text.size()) return std::nullopt;
-    return match{p, i + 1};
+    return Match{p, i + 1};
   }
   return std::nullopt;
 }
 
-struct rule {
+struct Rule {
   enum Kind { kHeader, kForm, kJson } kind;
-  literal pattern;
+  Literal pattern;
   std::string replacement;
 };
 
-const std::vector<rule>& rules() {
-  static const std::vector<rule> kRules = [] {
+const std::vector<Rule>& rules() {
+  static const std::vector<Rule> kRules = [] {
     const std::string marker(kPrivateDataPlaceholder);
-    std::vector<rule> r;
+    std::vector<Rule> r;
     for (const char* name : {"Authorization: ", "X-Auth-Token: "}) {
-      r.push_back({rule::kHeader, literal(name), name + marker});
+      r.push_back({Rule::kHeader, Literal(name), name + marker});
     }
-    r.push_back({rule::kForm, literal("password="), "password=" + marker});
+    r.push_back({Rule::kForm, Literal("password="), "password=" + marker});
     for (const char* key :
          {"access_token", "refresh_token", "token", "password", "auth_password", "oldPassword"}) {
       const std::string quoted = "\"" + std::string(key) + "\"";
-      r.push_back({rule::kJson, literal(quoted), quoted + ":\"" + marker + "\""});
+      r.push_back({Rule::kJson, Literal(quoted), quoted + ":\"" + marker + "\""});
     }
     return r;
   }();
@@ -149,19 +149,19 @@ const std::vector<rule>& rules() {
 }  // namespace
 
 std::string Sanitize(std::string_view text) {
-  passes text_passes(text);
-  for (const rule& r : rules()) {
-    const literal& p = r.pattern;
+  Passes text_passes(text);
+  for (const Rule& r : rules()) {
+    const Literal& p = r.pattern;
     switch (r.kind) {
-      case rule::kHeader:
+      case Rule::kHeader:
         text_passes.ReplaceAll(r.replacement,
                                [&p](std::string_view t, std::size_t from) { return headerLine(t, from, p); });
         break;
-      case rule::kForm:
+      case Rule::kForm:
         text_passes.ReplaceAll(
             r.replacement, [&p](std::string_view t, std::size_t from) { return formPassword(t, from, p); });
         break;
-      case rule::kJson:
+      case Rule::kJson:
         text_passes.ReplaceAll(r.replacement,
                                [&p](std::string_view t, std::size_t from) { return jsonMember(t, from, p); });
         break;

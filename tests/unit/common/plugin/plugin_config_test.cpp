@@ -51,8 +51,8 @@ class FakePersistor final : public configuration::Persistor {
 
 class PluginConfigTest : public ::testing::Test {
  protected:
-  pluginConfigImpl& Store() {
-    if (!store_) store_ = std::make_unique<pluginConfigImpl>(std::move(owned_));
+  PluginConfigImpl& Store() {
+    if (!store_) store_ = std::make_unique<PluginConfigImpl>(std::move(owned_));
     return *store_;
   }
   FakePersistor& File() { return *persistor_; }
@@ -60,7 +60,7 @@ class PluginConfigTest : public ::testing::Test {
  private:
   std::unique_ptr<FakePersistor> owned_ = std::make_unique<FakePersistor>();
   FakePersistor* persistor_ = owned_.get();  // the store owns it once made
-  std::unique_ptr<pluginConfigImpl> store_;
+  std::unique_ptr<PluginConfigImpl> store_;
 };
 
 TEST_F(PluginConfigTest, FirstUseOfAMissingFileCreatesAnEmptyDocument) {
@@ -129,7 +129,7 @@ TEST(PluginConfigLoadTest, UnusableFileEndsTheRunWithTheReadersMessage) {
       auto owned = std::make_unique<FakePersistor>();
       FakePersistor* persistor = owned.get();
       c.arrange(*persistor);
-      pluginConfigImpl store(std::move(owned));
+      PluginConfigImpl store(std::move(owned));
       try {
         if (via_set) {
           (void)store.Set("a", 1);
@@ -167,7 +167,7 @@ struct ReadCase {
   json default_value = nullptr;
 };
 
-ConfigResult<json> ReadWith(pluginConfigImpl& store, const ReadCase& c) {
+ConfigResult<json> ReadWith(PluginConfigImpl& store, const ReadCase& c) {
   auto to_json = [](auto result) { return ConfigResult<json>{json(result.value), result.error}; };
   switch (c.read) {
     case Read::kGet:

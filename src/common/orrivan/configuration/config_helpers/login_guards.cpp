@@ -8,13 +8,13 @@ std::string getCommandPrompt(std::string_view word) {
   return terminal::CommandColor("orrivan " + std::string(word));
 }
 
-void PanicOnNoEndpoint(configChecker& checker, terminal::UI& ui) {
+void PanicOnNoEndpoint(ConfigChecker& checker, terminal::UI& ui) {
   if (checker.HasAPIEndpoint()) return;
   ui.Say("No API endpoint set. Use '%s' to set an endpoint.\n", getCommandPrompt("api"));
   errors::PanicQuietly();
 }
 
-void PanicOnNotLoggedIn(configChecker& checker, terminal::UI& ui) {
+void PanicOnNotLoggedIn(ConfigChecker& checker, terminal::UI& ui) {
   if (checker.IsLoggedIn()) return;
   ui.Say("Not logged in. Use '%s' to log in.\n", getCommandPrompt("login"));
   errors::PanicQuietly();

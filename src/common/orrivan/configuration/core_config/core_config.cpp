@@ -23,9 +23,9 @@ namespace {
 class CoreConfig final : public ReadWriter {
  public:
   CoreConfig(std::string path, ErrorHandler on_error)
-      : onError(std::move(on_error)),
-        persistor(NewDiskPersistor(std::move(path))),
-        cf(std::make_shared<LoginStore>(LoginFilePath(), onError)) {}
+      : onError_(std::move(on_error)),
+        persistor_(NewDiskPersistor(std::move(path))),
+        cf_(std::make_shared<LoginStore>(LoginFilePath(), onError_)) {}
 
   // Core configuration record.
 
@@ -168,8 +168,8 @@ class CoreConfig final : public ReadWriter {
     });
   }
   void ReloadCFConfig() override {
-    std::unique_lock guard(lock);
-    cf = std::make_shared<LoginStore>(LoginFilePath(), onError);
+    std::unique_lock guard(lock_);
+    cf_ = std::make_shared<LoginStore>(LoginFilePath(), onError_);
   }
   void SetAccessToken(const std::string& token) override {
     UpdateLogin([&](LoginData& d) { d.AccessToken = token; });
@@ -215,7 +215,7 @@ class CoreConfig final : public ReadWriter {
   // again neither leaves the lock held nor deadlocks.
   std::optional<errors::Error> EnsureLoaded() {
     std::optional<errors::Error> error;
-    std::call_once(initOnce, [&] {
+    std::call_once(initOnce_, [&] {
       try {
         error = LoadFile();
       } catch (const std::exception& ex) {
@@ -226,22 +226,22 @@ class CoreConfig final : public ReadWriter {
   }
 
   std::optional<errors::Error> LoadFile() {
-    auto document = persistor->LoadOrdered();
+    auto document = persistor_->LoadOrdered();
     if (!document) {
       if (!document.error().Is(errors::Kind::kNotExist)) return document.error();
-      data = NewDefaultOrrivanConfigData();
+      data_ = NewDefaultOrrivanConfigData();
       return SaveFile();
     }
     // Whatever decoded before a mismatch stays, as the host's reader leaves it.
     OrrivanConfigData decoded;
     auto result = DecodeOrrivanConfigData(*document, decoded);
-    data = std::move(decoded);
+    data_ = std::move(decoded);
     if (!result) return result.error();
     return std::nullopt;
   }
 
   std::optional<errors::Error> SaveFile() {
-    if (auto saved = persistor->Save(ToJson(data)); !saved) return saved.error();
+    if (auto saved = persistor_->Save(ToJson(data_)); !saved) return saved.error();
     return std::nullopt;
   }
 
@@ -249,11 +249,11 @@ class CoreConfig final : public ReadWriter {
   std::invoke_result_t<F&, const OrrivanConfigData&> Read(F field) {
     std::optional<errors::Error> error;
     auto value = [&] {
-      std::shared_lock guard(lock);
+      std::shared_lock guard(lock_);
       error = EnsureLoaded();
-      return field(std::as_const(data));
+      return field(std::as_const(data_));
     }();
-    if (error) onError(*error);
+    if (error) onError_(*error);
     return value;
   }
 
@@ -262,27 +262,27 @@ class CoreConfig final : public ReadWriter {
     std::optional<errors::Error> load_error;
     std::optional<errors::Error> save_error;
     {
-      std::unique_lock guard(lock);
+      std::unique_lock guard(lock_);
       load_error = EnsureLoaded();
       if (!load_error) {
-        change(data);
+        change(data_);
         save_error = SaveFile();
       }
     }
     if (load_error) {
       // A handler that ends the run must do so before the file is overwritten.
-      onError(*load_error);
-      std::unique_lock guard(lock);
-      change(data);
+      onError_(*load_error);
+      std::unique_lock guard(lock_);
+      change(data_);
       save_error = SaveFile();
     }
-    if (save_error) onError(*save_error);
+    if (save_error) onError_(*save_error);
   }
 
   // The current login store; ReloadCFConfig may swap it from another thread.
   std::shared_ptr<LoginStore> LoginStoreNow() {
-    std::shared_lock guard(lock);
-    return cf;
+    std::shared_lock guard(lock_);
+    return cf_;
   }
   LoginData Login() { return LoginStoreNow()->Data(); }
   template <class F>
@@ -290,12 +290,12 @@ class CoreConfig final : public ReadWriter {
     LoginStoreNow()->Update(change);
   }
 
-  std::once_flag initOnce;
-  ErrorHandler onError;
-  std::shared_mutex lock;
-  OrrivanConfigData data;
-  std::unique_ptr<Persistor> persistor;
-  std::shared_ptr<LoginStore> cf;
+  std::once_flag initOnce_;
+  ErrorHandler onError_;
+  std::shared_mutex lock_;
+  OrrivanConfigData data_;
+  std::unique_ptr<Persistor> persistor_;
+  std::shared_ptr<LoginStore> cf_;
 };
 
 }  // namespace

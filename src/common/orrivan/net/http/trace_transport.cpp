@@ -66,7 +66,7 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
   auto logger_ptr = trace::Logger();
   auto& logger = *logger_ptr;
   // Nothing would be written: spare the copies and the masking of large bodies.
-  if (!logger.Enabled()) return rt->RoundTrip(request);
+  if (!logger.Enabled()) return rt_->RoundTrip(request);
   const auto start_wall = std::chrono::system_clock::now();
   const auto start = std::chrono::steady_clock::now();
 
@@ -79,7 +79,7 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
     if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
 
-  auto response = rt->RoundTrip(request);
+  auto response = rt_->RoundTrip(request);
   if (!response) return response;
 
   const auto end_wall = std::chrono::system_clock::now();
