@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/helpers/quote.h"
+#include "common/orrivan/net/http/percent_encoding.h"
 
 namespace offerdesk::common::http {
 
@@ -11,15 +12,9 @@ namespace {
 
 using helpers::Quote;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsHex(unsigned char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-
-bool IsUnreserved(unsigned char c) {
-  return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool IsHex(unsigned char c) { return HexValue(static_cast<char>(c)) >= 0; }
 
 bool IsSubDelim(unsigned char c) {
   switch (c) {
@@ -75,9 +70,7 @@ std::string EscapeInvalid(std::string_view text) {
     if (IsTargetByte(c)) {
       out.push_back(static_cast<char>(c));
     } else {
-      out.push_back('%');
-      out.push_back(kHexDigits[c >> 4]);
-      out.push_back(kHexDigits[c & 0x0F]);
+      AppendPercentEncoded(c, out);
     }
   }
   return out;
