@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/helpers/ascii.h"
 #include "common/helpers/quote.h"
 #include "common/orrivan/net/http/percent_encoding.h"
 
@@ -187,9 +188,7 @@ errors::Expected<Url> Url::ParseReference(std::string_view text) {
     unsigned char c = rest[i];
     if (c == ':') {
       if (i == 0) return ParseError(text, "missing protocol scheme");
-      for (char& s : url.scheme = std::string(rest.substr(0, i))) {
-        if (s >= 'A' && s <= 'Z') s = static_cast<char>(s - 'A' + 'a');
-      }
+      url.scheme = helpers::ToLowerASCII(rest.substr(0, i));
       rest = rest.substr(i + 1);
       break;
     }
