@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "common/orrivan/configuration/config_helpers/helpers.h"
+#include "common/orrivan/terminal/color.h"
 #include "common/orrivan/token_refresher/uaa_token_refresher.h"
+#include "common/orrivan/trace/logger.h"
 #include "common/plugin/plugin_config.h"
 
 namespace offerdesk::common::plugin {
@@ -28,7 +30,10 @@ class pluginContext : public PluginContext {
   std::string ApiEndpoint() override { return coreConfig->ApiEndpoint(); }
   std::string ApiVersion() override { return coreConfig->ApiVersion(); }
   std::string AuthenticationEndpoint() override { return coreConfig->AuthenticationEndpoint(); }
-  std::string ColorEnabled() override { return getFromEnvOrConfig("ORRIVAN_COLOR", coreConfig->ColorEnabled()); }
+  std::string ColorEnabled() override {
+    return getFromEnvOrConfig(std::string(terminal::kColorEnvironmentVariable).c_str(),
+                              coreConfig->ColorEnabled());
+  }
   Organization CurrentOrg() override { return coreConfig->OrganizationFields(); }
   Space CurrentSpace() override { return coreConfig->SpaceFields(); }
   std::string DopplerEndpoint() override { return coreConfig->DopplerEndpoint(); }
@@ -49,7 +54,9 @@ class pluginContext : public PluginContext {
     return tokens->accessToken;
   }
 
-  std::string Trace() override { return getFromEnvOrConfig("ORRIVAN_TRACE", coreConfig->Trace()); }
+  std::string Trace() override {
+    return getFromEnvOrConfig(std::string(trace::kTraceEnvironmentVariable).c_str(), coreConfig->Trace());
+  }
   std::string UaaEndpoint() override { return coreConfig->UaaEndpoint(); }
   std::string UserEmail() override { return coreConfig->UserEmail(); }
   std::string UserGuid() override { return coreConfig->UserGuid(); }
