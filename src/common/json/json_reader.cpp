@@ -9,15 +9,6 @@ namespace {
 using errors::Error;
 using errors::Expected;
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; users need only the rest.
-std::string StripExceptionPrefix(std::string message) {
-  if (!message.empty() && message.front() == '[') {
-    const auto close = message.find("] ");
-    if (close != std::string::npos) message.erase(0, close + 2);
-  }
-  return message;
-}
-
 // Builds the value through nlohmann's DOM builder while refusing documents nested deeper than
 // kMaxDepth and numbers that do not fit a double.
 template <class Json>
@@ -114,6 +105,14 @@ std::string_view TypeNameOf(const Json& value) {
 }
 
 }  // namespace
+
+std::string StripExceptionPrefix(std::string message) {
+  if (!message.empty() && message.front() == '[') {
+    const auto close = message.find("] ");
+    if (close != std::string::npos) message.erase(0, close + 2);
+  }
+  return message;
+}
 
 Expected<nlohmann::json> Parse(std::string_view text) { return ParseWith<nlohmann::json>(text, true); }
 Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,9 @@ errors::Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text);
 // white space gives an error of kind kEmptyResponseBody.
 errors::Expected<nlohmann::json> ParseFirst(std::string_view text);
 errors::Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text);
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; users need only the rest.
+std::string StripExceptionPrefix(std::string message);
 
 // Name of a value's JSON type as messages show it: "string", "number", "object", ...
 std::string_view TypeName(const nlohmann::json& value);

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
+
+#include "common/helpers/utf8.h"
 
 namespace offerdesk::common::json {
 namespace {
@@ -11,36 +14,6 @@ using errors::Error;
 using errors::Expected;
 
 constexpr char kHex[] = "0123456789abcdef";
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when the bytes there are not one
-// (overlong forms, surrogates and code points above U+10FFFF are invalid). `cp` receives the
-// code point.
-size_t DecodeRune(const std::string& s, size_t i, uint32_t& cp) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  const size_t left = s.size() - i;
-  const auto cont = [&](size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && cont(i + 1)) {
-    cp = ((b0 & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
-    return 2;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF && left >= 3 && cont(i + 1) && cont(i + 2)) {
-    cp = ((b0 & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
-    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4 && left >= 4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-    cp = ((b0 & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) |
-         (byte(i + 3) & 0x3Fu);
-    if (cp < 0x10000 || cp > 0x10FFFF) return 0;
-    return 4;
-  }
-  return 0;
-}
 
 void WriteString(const std::string& s, std::string& out) {
   out.push_back('"');
@@ -83,17 +56,19 @@ void WriteString(const std::string& s, std::string& out) {
       ++i;
       continue;
     }
-    uint32_t cp = 0;
-    const size_t n = DecodeRune(s, i, cp);
+    const size_t n = helpers::UTF8SequenceLength(s, i);
     if (n == 0) {
       out += "\\ufffd";
       ++i;
       continue;
     }
-    if (cp == 0x2028 || cp == 0x2029) {
-      out += cp == 0x2028 ? "\\u2028" : "\\u2029";
+    const std::string_view rune(s.data() + i, n);
+    if (rune == "\xE2\x80\xA8") {  // U+2028
+      out += "\\u2028";
+    } else if (rune == "\xE2\x80\xA9") {  // U+2029
+      out += "\\u2029";
     } else {
-      out.append(s, i, n);
+      out.append(rune);
     }
     i += n;
   }
@@ -102,7 +77,8 @@ void WriteString(const std::string& s, std::string& out) {
 
 Expected<void> WriteFloat(double f, std::string& out) {
   if (!std::isfinite(f)) {
-    return errors::Fail("json: unsupported value: " + std::string(std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
+    return errors::Fail("json: unsupported value: " +
+                        std::string(std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
   }
   const double a = std::fabs(f);
   const bool exponent = a != 0 && (a < 1e-6 || a >= 1e21);

@@ -3,15 +3,17 @@
 #include <cstdlib>
 
 #include "common/orrivan/configuration/config_helpers/helpers.h"
+#include "common/orrivan/terminal/color.h"
 #include "common/orrivan/token_refresher/uaa_token_refresher.h"
+#include "common/orrivan/trace/logger.h"
 #include "common/plugin/plugin_config.h"
 
 namespace offerdesk::common::plugin {
 namespace {
 
 // The variable's value when it is non-empty, the configured value otherwise.
-std::string getFromEnvOrConfig(const char* variable, const std::string& configured) {
-  const char* value = std::getenv(variable);
+std::string getFromEnvOrConfig(std::string_view variable, const std::string& configured) {
+  const char* value = std::getenv(std::string(variable).c_str());
   return value != nullptr && *value != '\0' ? std::string(value) : configured;
 }
 
@@ -28,7 +30,7 @@ class PluginContextImpl : public PluginContext {
   std::string ApiEndpoint() override { return coreConfig_->ApiEndpoint(); }
   std::string ApiVersion() override { return coreConfig_->ApiVersion(); }
   std::string AuthenticationEndpoint() override { return coreConfig_->AuthenticationEndpoint(); }
-  std::string ColorEnabled() override { return getFromEnvOrConfig("ORRIVAN_COLOR", coreConfig_->ColorEnabled()); }
+  std::string ColorEnabled() override { return getFromEnvOrConfig(terminal::kColorEnvironmentVariable, coreConfig_->ColorEnabled()); }
   Organization CurrentOrg() override { return coreConfig_->OrganizationFields(); }
   Space CurrentSpace() override { return coreConfig_->SpaceFields(); }
   std::string DopplerEndpoint() override { return coreConfig_->DopplerEndpoint(); }
@@ -45,7 +47,7 @@ class PluginContextImpl : public PluginContext {
     return token_refresher::RefreshStoredTokens(*tokenRefresher_, *coreConfig_);
   }
 
-  std::string Trace() override { return getFromEnvOrConfig("ORRIVAN_TRACE", coreConfig_->Trace()); }
+  std::string Trace() override { return getFromEnvOrConfig(trace::kTraceEnvironmentVariable, coreConfig_->Trace()); }
   std::string UaaEndpoint() override { return coreConfig_->UaaEndpoint(); }
   std::string UserEmail() override { return coreConfig_->UserEmail(); }
   std::string UserGuid() override { return coreConfig_->UserGuid(); }

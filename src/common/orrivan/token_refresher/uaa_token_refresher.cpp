@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/helpers/base64.h"
 #include "common/json/json_reader.h"
 #include "common/orrivan/errors/shared_errors.h"
 
@@ -13,26 +14,6 @@ namespace {
 
 // The client credentials: client id "cf", a colon, an empty secret.
 constexpr std::string_view kClientCredentials = "cf:";
-
-std::string Base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
-  }
-  if (size_t rest = bytes.size() - i; rest > 0) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[n >> 18];
-    out += kAlphabet[(n >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 // Reads the text members of an answer; a member of another type is an error, an absent one
 // stays empty.
@@ -65,7 +46,7 @@ uaaTokenRefresher::uaaTokenRefresher(std::string uaaEndpoint, rest::Client clien
 
 errors::Expected<RefreshedTokens> uaaTokenRefresher::Refresh(const std::string& oldToken) {
   rest::Request request = rest::NewRequest("POST", uaaEndpoint + "/oauth/token");
-  request.Set("Authorization", "Basic " + Base64(kClientCredentials))
+  request.Set("Authorization", "Basic " + helpers::Base64Encode(kClientCredentials))
       .Field("refresh_token", oldToken)
       .Field("grant_type", "refresh_token")
       .Field("scope", "");

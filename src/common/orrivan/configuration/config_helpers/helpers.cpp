@@ -7,25 +7,25 @@
 namespace offerdesk::common::configuration {
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
+std::string Env(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
   return value ? std::string(value) : std::string();
 }
 
 }  // namespace
 
 std::string WindowsHomeDirFromEnvironment() {
-  std::string home = Env("HOMEDRIVE") + Env("HOMEPATH");
+  std::string home = Env(kHomeDriveEnvironmentVariable) + Env(kHomePathEnvironmentVariable);
   if (!home.empty()) return home;
-  return Env("USERPROFILE");
+  return Env(kUserProfileEnvironmentVariable);
 }
 
-std::string PosixHomeDirFromEnvironment() { return Env("HOME"); }
+std::string PosixHomeDirFromEnvironment() { return Env(kHomeEnvironmentVariable); }
 
 std::string UserHomeDir() { return platform::HomeDir(); }
 
 std::string ConfigDir() {
-  std::string base = Env("ORRIVAN_HOME");
+  std::string base = Env(kConfigHomeEnvironmentVariable);
   if (base.empty()) base = UserHomeDir();
   return JoinPath({base, ".orrivan"});
 }

@@ -9,6 +9,13 @@ namespace offerdesk::common::configuration {
 // Where the host CLI keeps its files. The plug-in must find exactly the directory the host
 // uses, so every call reads the environment afresh and nothing is cached.
 
+// The environment variables those directories come from.
+inline constexpr std::string_view kHomeEnvironmentVariable = "HOME";
+inline constexpr std::string_view kHomeDriveEnvironmentVariable = "HOMEDRIVE";
+inline constexpr std::string_view kHomePathEnvironmentVariable = "HOMEPATH";
+inline constexpr std::string_view kUserProfileEnvironmentVariable = "USERPROFILE";
+inline constexpr std::string_view kConfigHomeEnvironmentVariable = "ORRIVAN_HOME";
+
 // The user's home directory: on Windows HOMEDRIVE followed by HOMEPATH when that is
 // non-empty, else USERPROFILE; elsewhere HOME. Empty when the variables are.
 std::string UserHomeDir();

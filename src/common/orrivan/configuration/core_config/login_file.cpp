@@ -1,6 +1,9 @@
 #include "common/orrivan/configuration/core_config/login_file.h"
 
+#include <span>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "common/orrivan/configuration/core_config/json_fields.h"
 #include "common/orrivan/configuration/defaults.h"
@@ -10,87 +13,141 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json QuotaToJson(const QuotaInfo& quota) {
-  Json out = Json::object();
-  if (!quota.Guid.empty()) out["guid"] = quota.Guid;
-  out["name"] = quota.Name;
-  out["memory_limit"] = quota.MemoryLimit;
-  out["instance_memory_limit"] = quota.InstanceMemoryLimit;
-  out["total_routes"] = quota.RoutesLimit;
-  out["total_services"] = quota.ServicesLimit;
-  out["non_basic_services_allowed"] = quota.NonBasicServicesAllowed;
-  out["app_instance_limit"] = quota.AppInstanceLimit;
-  return out;
-}
+// Where a member lives in its record; its type says how the member is written and read.
+template <class Record>
+using Member = std::variant<std::string Record::*, bool Record::*, int32_t Record::*, int64_t Record::*,
+                            uint64_t Record::*, std::vector<PluginRepoEntry> Record::*, QuotaInfo Record::*,
+                            OrganizationInfo Record::*, SpaceInfo Record::*>;
 
-Json OrganizationToJson(const OrganizationInfo& org) {
-  Json out = Json::object();
-  out["Guid"] = org.Guid;
-  out["Name"] = org.Name;
-  out["QuotaDefinition"] = QuotaToJson(org.QuotaDefinition);
-  return out;
-}
+// One member of a record in the login file. A record's table lists its members in the order
+// the file has them; writing and reading both walk it.
+template <class Record>
+struct Field {
+  std::string_view key;
+  Member<Record> member;
+  bool omit_empty = false;  // an empty text is left out of the file
+};
 
-Json SpaceToJson(const SpaceInfo& space) {
-  Json out = Json::object();
-  out["Guid"] = space.Guid;
-  out["Name"] = space.Name;
-  out["AllowSSH"] = space.AllowSSH;
-  return out;
-}
+constexpr Field<QuotaInfo> kQuotaFields[] = {
+    {"guid", &QuotaInfo::Guid, true},
+    {"name", &QuotaInfo::Name},
+    {"memory_limit", &QuotaInfo::MemoryLimit},
+    {"instance_memory_limit", &QuotaInfo::InstanceMemoryLimit},
+    {"total_routes", &QuotaInfo::RoutesLimit},
+    {"total_services", &QuotaInfo::ServicesLimit},
+    {"non_basic_services_allowed", &QuotaInfo::NonBasicServicesAllowed},
+    {"app_instance_limit", &QuotaInfo::AppInstanceLimit},
+};
 
-void DecodeQuota(const Json& value, FieldDecoder& d, QuotaInfo& quota) {
-  constexpr std::string_view kField = "OrganizationFields.QuotaDefinition";
-  if (value.is_null()) return;
-  if (!value.is_object()) return d.Mismatch(value, kField, "object");
-  const std::string prefix = std::string(kField) + ".";
-  for (const auto& [key, member] : value.items()) {
-    if (EqualFold(key, "guid")) {
-      d.String(member, prefix + "guid", quota.Guid);
-    } else if (EqualFold(key, "name")) {
-      d.String(member, prefix + "name", quota.Name);
-    } else if (EqualFold(key, "memory_limit")) {
-      d.Int64(member, prefix + "memory_limit", quota.MemoryLimit);
-    } else if (EqualFold(key, "instance_memory_limit")) {
-      d.Int64(member, prefix + "instance_memory_limit", quota.InstanceMemoryLimit);
-    } else if (EqualFold(key, "total_routes")) {
-      d.Int32(member, prefix + "total_routes", quota.RoutesLimit);
-    } else if (EqualFold(key, "total_services")) {
-      d.Int32(member, prefix + "total_services", quota.ServicesLimit);
-    } else if (EqualFold(key, "non_basic_services_allowed")) {
-      d.Bool(member, prefix + "non_basic_services_allowed", quota.NonBasicServicesAllowed);
-    } else if (EqualFold(key, "app_instance_limit")) {
-      d.Int32(member, prefix + "app_instance_limit", quota.AppInstanceLimit);
-    }
+constexpr Field<OrganizationInfo> kOrganizationFields[] = {
+    {"Guid", &OrganizationInfo::Guid},
+    {"Name", &OrganizationInfo::Name},
+    {"QuotaDefinition", &OrganizationInfo::QuotaDefinition},
+};
+
+constexpr Field<SpaceInfo> kSpaceFields[] = {
+    {"Guid", &SpaceInfo::Guid},
+    {"Name", &SpaceInfo::Name},
+    {"AllowSSH", &SpaceInfo::AllowSSH},
+};
+
+// After "ConfigVersion", which only tells the format and is no member of the record.
+constexpr Field<LoginData> kLoginFields[] = {
+    {"Target", &LoginData::Target},
+    {"ApiVersion", &LoginData::ApiVersion},
+    {"AuthorizationEndpoint", &LoginData::AuthorizationEndpoint},
+    {"LoggregatorEndPoint", &LoginData::LoggregatorEndPoint},
+    {"DopplerEndPoint", &LoginData::DopplerEndPoint},
+    {"UaaEndpoint", &LoginData::UaaEndpoint},
+    {"RoutingApiEndpoint", &LoginData::RoutingApiEndpoint},
+    {"AccessToken", &LoginData::AccessToken},
+    {"SSHOAuthClient", &LoginData::SSHOAuthClient},
+    {"RefreshToken", &LoginData::RefreshToken},
+    {"OrganizationFields", &LoginData::OrganizationFields},
+    {"SpaceFields", &LoginData::SpaceFields},
+    {"SSLDisabled", &LoginData::SSLDisabled},
+    {"AsyncTimeout", &LoginData::AsyncTimeout},
+    {"Trace", &LoginData::Trace},
+    {"ColorEnabled", &LoginData::ColorEnabled},
+    {"Locale", &LoginData::Locale},
+    {"PluginRepos", &LoginData::PluginRepos},
+    {"MinCliVersion", &LoginData::MinCliVersion},
+    {"MinRecommendedCliVersion", &LoginData::MinRecommendedCliVersion},
+};
+
+std::span<const Field<QuotaInfo>> FieldsOf(const QuotaInfo&) { return kQuotaFields; }
+std::span<const Field<OrganizationInfo>> FieldsOf(const OrganizationInfo&) { return kOrganizationFields; }
+std::span<const Field<SpaceInfo>> FieldsOf(const SpaceInfo&) { return kSpaceFields; }
+std::span<const Field<LoginData>> FieldsOf(const LoginData&) { return kLoginFields; }
+
+// Adds the record's listed members to the object `out`, in table order.
+template <class Record>
+void WriteMembers(const Record& record, Json& out) {
+  for (const Field<Record>& field : FieldsOf(record)) {
+    const std::string key(field.key);
+    std::visit(
+        [&](auto member) {
+          const auto& value = record.*member;
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            if (!field.omit_empty || !value.empty()) out[key] = value;
+          } else if constexpr (std::is_same_v<T, std::vector<PluginRepoEntry>>) {
+            out[key] = PluginReposToJson(value);
+          } else if constexpr (std::is_class_v<T>) {
+            Json nested = Json::object();
+            WriteMembers(value, nested);
+            out[key] = std::move(nested);
+          } else {
+            out[key] = value;
+          }
+        },
+        field.member);
   }
 }
 
-void DecodeOrganization(const Json& value, FieldDecoder& d, OrganizationInfo& org) {
-  if (value.is_null()) return;
-  if (!value.is_object()) return d.Mismatch(value, "OrganizationFields", "object");
-  for (const auto& [key, member] : value.items()) {
-    if (EqualFold(key, "Guid")) {
-      d.String(member, "OrganizationFields.Guid", org.Guid);
-    } else if (EqualFold(key, "Name")) {
-      d.String(member, "OrganizationFields.Name", org.Name);
-    } else if (EqualFold(key, "QuotaDefinition")) {
-      DecodeQuota(member, d, org.QuotaDefinition);
-    }
+template <class Record>
+void DecodeRecord(const Json& value, const std::string& path, FieldDecoder& d, Record& record);
+
+// Decodes the member `key` of a record whose members are named `prefix` + key in messages;
+// false when the record has no member of that name.
+template <class Record>
+bool DecodeMember(const std::string& key, const Json& value, const std::string& prefix, FieldDecoder& d,
+                  Record& record) {
+  for (const Field<Record>& field : FieldsOf(record)) {
+    if (!EqualFold(key, field.key)) continue;
+    const std::string path = prefix + std::string(field.key);
+    std::visit(
+        [&](auto member) {
+          auto& out = record.*member;
+          using T = std::decay_t<decltype(out)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            d.String(value, path, out);
+          } else if constexpr (std::is_same_v<T, bool>) {
+            d.Bool(value, path, out);
+          } else if constexpr (std::is_same_v<T, int32_t>) {
+            d.Int32(value, path, out);
+          } else if constexpr (std::is_same_v<T, int64_t>) {
+            d.Int64(value, path, out);
+          } else if constexpr (std::is_same_v<T, uint64_t>) {
+            d.Uint64(value, path, out);
+          } else if constexpr (std::is_same_v<T, std::vector<PluginRepoEntry>>) {
+            d.PluginRepos(value, path, out);
+          } else {
+            DecodeRecord(value, path, d, out);
+          }
+        },
+        field.member);
+    return true;
   }
+  return false;
 }
 
-void DecodeSpace(const Json& value, FieldDecoder& d, SpaceInfo& space) {
+// A nested record: members it does not list are dropped.
+template <class Record>
+void DecodeRecord(const Json& value, const std::string& path, FieldDecoder& d, Record& record) {
   if (value.is_null()) return;
-  if (!value.is_object()) return d.Mismatch(value, "SpaceFields", "object");
-  for (const auto& [key, member] : value.items()) {
-    if (EqualFold(key, "Guid")) {
-      d.String(member, "SpaceFields.Guid", space.Guid);
-    } else if (EqualFold(key, "Name")) {
-      d.String(member, "SpaceFields.Name", space.Name);
-    } else if (EqualFold(key, "AllowSSH")) {
-      d.Bool(member, "SpaceFields.AllowSSH", space.AllowSSH);
-    }
-  }
+  if (!value.is_object()) return d.Mismatch(value, path, "object");
+  for (const auto& [key, member] : value.items()) DecodeMember(key, member, path + ".", d, record);
 }
 
 bool IsCurrentVersion(const Json& document) {
@@ -116,26 +173,7 @@ LoginData NewDefaultLoginData(bool community_repo) {
 nlohmann::ordered_json ToJson(const LoginData& data) {
   Json out = Json::object();
   out["ConfigVersion"] = kLoginFileVersion;
-  out["Target"] = data.Target;
-  out["ApiVersion"] = data.ApiVersion;
-  out["AuthorizationEndpoint"] = data.AuthorizationEndpoint;
-  out["LoggregatorEndPoint"] = data.LoggregatorEndPoint;
-  out["DopplerEndPoint"] = data.DopplerEndPoint;
-  out["UaaEndpoint"] = data.UaaEndpoint;
-  out["RoutingApiEndpoint"] = data.RoutingApiEndpoint;
-  out["AccessToken"] = data.AccessToken;
-  out["SSHOAuthClient"] = data.SSHOAuthClient;
-  out["RefreshToken"] = data.RefreshToken;
-  out["OrganizationFields"] = OrganizationToJson(data.OrganizationFields);
-  out["SpaceFields"] = SpaceToJson(data.SpaceFields);
-  out["SSLDisabled"] = data.SSLDisabled;
-  out["AsyncTimeout"] = data.AsyncTimeout;
-  out["Trace"] = data.Trace;
-  out["ColorEnabled"] = data.ColorEnabled;
-  out["Locale"] = data.Locale;
-  out["PluginRepos"] = PluginReposToJson(data.PluginRepos);
-  out["MinCliVersion"] = data.MinCliVersion;
-  out["MinRecommendedCliVersion"] = data.MinRecommendedCliVersion;
+  WriteMembers(data, out);
   for (const auto& [key, value] : data.Other.items()) {
     if (!out.contains(key)) out[key] = value;
   }
@@ -151,51 +189,8 @@ errors::Expected<void> DecodeLoginData(const nlohmann::ordered_json& document, L
   }
   if (!IsCurrentVersion(document)) return {};
   for (const auto& [key, value] : document.items()) {
-    if (EqualFold(key, "ConfigVersion")) {
-      continue;
-    } else if (EqualFold(key, "Target")) {
-      d.String(value, "Target", data.Target);
-    } else if (EqualFold(key, "ApiVersion")) {
-      d.String(value, "ApiVersion", data.ApiVersion);
-    } else if (EqualFold(key, "AuthorizationEndpoint")) {
-      d.String(value, "AuthorizationEndpoint", data.AuthorizationEndpoint);
-    } else if (EqualFold(key, "LoggregatorEndPoint")) {
-      d.String(value, "LoggregatorEndPoint", data.LoggregatorEndPoint);
-    } else if (EqualFold(key, "DopplerEndPoint")) {
-      d.String(value, "DopplerEndPoint", data.DopplerEndPoint);
-    } else if (EqualFold(key, "UaaEndpoint")) {
-      d.String(value, "UaaEndpoint", data.UaaEndpoint);
-    } else if (EqualFold(key, "RoutingApiEndpoint")) {
-      d.String(value, "RoutingApiEndpoint", data.RoutingApiEndpoint);
-    } else if (EqualFold(key, "AccessToken")) {
-      d.String(value, "AccessToken", data.AccessToken);
-    } else if (EqualFold(key, "SSHOAuthClient")) {
-      d.String(value, "SSHOAuthClient", data.SSHOAuthClient);
-    } else if (EqualFold(key, "RefreshToken")) {
-      d.String(value, "RefreshToken", data.RefreshToken);
-    } else if (EqualFold(key, "OrganizationFields")) {
-      DecodeOrganization(value, d, data.OrganizationFields);
-    } else if (EqualFold(key, "SpaceFields")) {
-      DecodeSpace(value, d, data.SpaceFields);
-    } else if (EqualFold(key, "SSLDisabled")) {
-      d.Bool(value, "SSLDisabled", data.SSLDisabled);
-    } else if (EqualFold(key, "AsyncTimeout")) {
-      d.Uint64(value, "AsyncTimeout", data.AsyncTimeout);
-    } else if (EqualFold(key, "Trace")) {
-      d.String(value, "Trace", data.Trace);
-    } else if (EqualFold(key, "ColorEnabled")) {
-      d.String(value, "ColorEnabled", data.ColorEnabled);
-    } else if (EqualFold(key, "Locale")) {
-      d.String(value, "Locale", data.Locale);
-    } else if (EqualFold(key, "PluginRepos")) {
-      d.PluginRepos(value, "PluginRepos", data.PluginRepos);
-    } else if (EqualFold(key, "MinCliVersion")) {
-      d.String(value, "MinCliVersion", data.MinCliVersion);
-    } else if (EqualFold(key, "MinRecommendedCliVersion")) {
-      d.String(value, "MinRecommendedCliVersion", data.MinRecommendedCliVersion);
-    } else {
-      data.Other[key] = value;
-    }
+    if (EqualFold(key, "ConfigVersion")) continue;
+    if (!DecodeMember(key, value, "", d, data)) data.Other[key] = value;
   }
   return d.Result();
 }

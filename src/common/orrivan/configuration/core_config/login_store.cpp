@@ -16,7 +16,7 @@ std::string ParentDir(const std::string& path) { return std::filesystem::path(pa
 }  // namespace
 
 std::string LoginFilePath() {
-  const char* cf_home = std::getenv("CF_HOME");
+  const char* cf_home = std::getenv(std::string(kCFHomeEnvironmentVariable).c_str());
   std::string base = (cf_home != nullptr && *cf_home != '\0') ? std::string(cf_home) : UserHomeDir();
   return JoinPath({base, ".cf", "config.json"});
 }

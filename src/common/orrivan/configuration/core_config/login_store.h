@@ -5,12 +5,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/orrivan/configuration/core_config/core_config.h"
 #include "common/orrivan/configuration/core_config/login_file.h"
 #include "common/orrivan/configuration/persistor.h"
 
 namespace offerdesk::common::configuration {
+
+// The environment variable naming the directory that holds the login file's ".cf".
+inline constexpr std::string_view kCFHomeEnvironmentVariable = "CF_HOME";
 
 // Where the login file is: "config.json" in ".cf" under CF_HOME when that is non-empty, else
 // under the user's home directory. Worked out afresh on every call.

@@ -1,8 +1,8 @@
 #include "common/orrivan/configuration/core_config/token_claims.h"
 
-#include <optional>
 #include <vector>
 
+#include "common/helpers/base64.h"
 #include "common/json/json_reader.h"
 
 namespace offerdesk::common::configuration {
@@ -22,42 +22,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-int SextetOf(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  // Token payloads are base64url; their '-' and '_' stand where the standard alphabet has
-  // '+' and '/'.
-  if (c == '+' || c == '-') return 62;
-  if (c == '/' || c == '_') return 63;
-  return -1;
-}
-
-// Decodes padded base64; nullopt on any character outside the alphabet or bad padding.
-std::optional<std::string> DecodeBase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int padding = 0;
-    if (last && text[i + 3] == '=') padding = (text[i + 2] == '=') ? 2 : 1;
-    uint32_t group = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      int sextet = 0;
-      if (k < 4 - static_cast<size_t>(padding)) {
-        sextet = SextetOf(text[i + k]);
-        if (sextet < 0) return std::nullopt;
-      }
-      group = (group << 6) | static_cast<uint32_t>(sextet);
-    }
-    out.push_back(static_cast<char>((group >> 16) & 0xFF));
-    if (padding < 2) out.push_back(static_cast<char>((group >> 8) & 0xFF));
-    if (padding < 1) out.push_back(static_cast<char>(group & 0xFF));
-  }
-  return out;
-}
-
 }  // namespace
 
 TokenClaims DecodeTokenClaims(std::string_view access_token) {
@@ -66,10 +30,11 @@ TokenClaims DecodeTokenClaims(std::string_view access_token) {
   const auto segments = Split(words[1], '.');
   if (segments.size() < 3) return {};
 
+  // The payload is base64url, usually without its padding.
   std::string payload(segments[1]);
   if (payload.size() % 4 == 2) payload += "==";
   if (payload.size() % 4 == 3) payload += "=";
-  const auto decoded = DecodeBase64(payload);
+  const auto decoded = helpers::Base64Decode(payload);
   if (!decoded) return {};
 
   const auto document = json::Parse(*decoded);

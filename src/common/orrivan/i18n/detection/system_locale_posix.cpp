@@ -6,10 +6,10 @@
 namespace offerdesk::common::i18n::detection {
 
 std::string SystemLocaleName() {
-  // The precedence the C library itself gives these variables for messages.
   std::string value;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* set = std::getenv(name);
+  for (std::string_view name :
+       {kLcAllEnvironmentVariable, kLcMessagesEnvironmentVariable, kLangEnvironmentVariable}) {
+    const char* set = std::getenv(std::string(name).c_str());
     if (set != nullptr && *set != '\0') {
       value = set;
       break;

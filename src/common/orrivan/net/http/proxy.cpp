@@ -9,9 +9,9 @@ namespace offerdesk::common::http {
 
 namespace {
 
-std::string FirstSet(const EnvLookup& env, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (auto value = env(name); value && !value->empty()) return *value;
+std::string FirstSet(const EnvLookup& env, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (auto value = env(std::string(name)); value && !value->empty()) return *value;
   }
   return "";
 }
@@ -43,15 +43,19 @@ ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env) {
   ProxySettings settings;
   if (IsLoopback(url.Hostname())) return settings;
   if (url.scheme == "https") {
-    settings.proxy = FirstSet(env, {"https_proxy", "HTTPS_PROXY"});
+    settings.proxy = FirstSet(env, {kHttpsProxyEnvironmentVariable, kHttpsProxyUpperCaseEnvironmentVariable});
   } else if (url.scheme == "http") {
-    bool cgi = env("REQUEST_METHOD").has_value();
-    settings.proxy = cgi ? FirstSet(env, {"http_proxy"}) : FirstSet(env, {"http_proxy", "HTTP_PROXY"});
+    bool cgi = env(std::string(kCGIRequestMethodEnvironmentVariable)).has_value();
+    settings.proxy =
+        cgi ? FirstSet(env, {kHttpProxyEnvironmentVariable})
+            : FirstSet(env, {kHttpProxyEnvironmentVariable, kHttpProxyUpperCaseEnvironmentVariable});
   }
-  if (settings.proxy.empty()) settings.proxy = FirstSet(env, {"all_proxy", "ALL_PROXY"});
+  if (settings.proxy.empty()) {
+    settings.proxy = FirstSet(env, {kAllProxyEnvironmentVariable, kAllProxyUpperCaseEnvironmentVariable});
+  }
   if (settings.proxy.empty()) return settings;
   if (settings.proxy.find("://") == std::string::npos) settings.proxy = "http://" + settings.proxy;
-  settings.no_proxy = FirstSet(env, {"no_proxy", "NO_PROXY"});
+  settings.no_proxy = FirstSet(env, {kNoProxyEnvironmentVariable, kNoProxyUpperCaseEnvironmentVariable});
   return settings;
 }
 

@@ -3,10 +3,22 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/orrivan/net/http/url.h"
 
 namespace offerdesk::common::http {
+
+// The environment variables ProxyFromEnvironment reads.
+inline constexpr std::string_view kHttpsProxyEnvironmentVariable = "https_proxy";
+inline constexpr std::string_view kHttpsProxyUpperCaseEnvironmentVariable = "HTTPS_PROXY";
+inline constexpr std::string_view kHttpProxyEnvironmentVariable = "http_proxy";
+inline constexpr std::string_view kHttpProxyUpperCaseEnvironmentVariable = "HTTP_PROXY";
+inline constexpr std::string_view kAllProxyEnvironmentVariable = "all_proxy";
+inline constexpr std::string_view kAllProxyUpperCaseEnvironmentVariable = "ALL_PROXY";
+inline constexpr std::string_view kNoProxyEnvironmentVariable = "no_proxy";
+inline constexpr std::string_view kNoProxyUpperCaseEnvironmentVariable = "NO_PROXY";
+inline constexpr std::string_view kCGIRequestMethodEnvironmentVariable = "REQUEST_METHOD";
 
 // Reads one environment variable; none when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;

@@ -1,24 +1,8 @@
 #include "common/orrivan/net/http/query.h"
 
+#include "common/orrivan/net/http/percent_encoding.h"
+
 namespace offerdesk::common::http {
-
-namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.' || c == '~';
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string QueryEscape(std::string_view text) {
   std::string out;
@@ -29,9 +13,7 @@ std::string QueryEscape(std::string_view text) {
     } else if (c == ' ') {
       out.push_back('+');
     } else {
-      out.push_back('%');
-      out.push_back(kHexDigits[c >> 4]);
-      out.push_back(kHexDigits[c & 0x0F]);
+      AppendPercentEncoded(c, out);
     }
   }
   return out;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/helpers/ascii.h"
 #include "common/helpers/quote.h"
+#include "common/orrivan/net/http/percent_encoding.h"
 
 namespace offerdesk::common::http {
 
@@ -11,15 +13,9 @@ namespace {
 
 using helpers::Quote;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsHex(unsigned char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-
-bool IsUnreserved(unsigned char c) {
-  return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool IsHex(unsigned char c) { return HexValue(static_cast<char>(c)) >= 0; }
 
 bool IsSubDelim(unsigned char c) {
   switch (c) {
@@ -75,9 +71,7 @@ std::string EscapeInvalid(std::string_view text) {
     if (IsTargetByte(c)) {
       out.push_back(static_cast<char>(c));
     } else {
-      out.push_back('%');
-      out.push_back(kHexDigits[c >> 4]);
-      out.push_back(kHexDigits[c & 0x0F]);
+      AppendPercentEncoded(c, out);
     }
   }
   return out;
@@ -194,9 +188,7 @@ errors::Expected<Url> Url::ParseReference(std::string_view text) {
     unsigned char c = rest[i];
     if (c == ':') {
       if (i == 0) return ParseError(text, "missing protocol scheme");
-      for (char& s : url.scheme = std::string(rest.substr(0, i))) {
-        if (s >= 'A' && s <= 'Z') s = static_cast<char>(s - 'A' + 'a');
-      }
+      url.scheme = helpers::ToLowerASCII(rest.substr(0, i));
       rest = rest.substr(i + 1);
       break;
     }

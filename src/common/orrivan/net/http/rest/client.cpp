@@ -30,11 +30,7 @@ bool DecodeWhole(const std::string& body, const Decoder& decoder) {
 }  // namespace
 
 errors::Error DecodeError(const std::exception& ex) {
-  std::string message = ex.what();
-  if (!message.empty() && message.front() == '[') {
-    if (size_t close = message.find("] "); close != std::string::npos) message.erase(0, close + 2);
-  }
-  return errors::Error(message);
+  return errors::Error(json::StripExceptionPrefix(ex.what()));
 }
 
 errors::Error ErrorResponse(int StatusCode, const std::string& Message) {
