@@ -1,7 +1,6 @@
 #include "common/plugin/plugin_context.h"
 
-#include <cstdlib>
-
+#include "common/helpers/environment.h"
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/token_refresher/uaa_token_refresher.h"
@@ -13,8 +12,8 @@ namespace {
 
 // The variable's value when it is non-empty, the configured value otherwise.
 std::string getFromEnvOrConfig(std::string_view variable, const std::string& configured) {
-  const char* value = std::getenv(std::string(variable).c_str());
-  return value != nullptr && *value != '\0' ? std::string(value) : configured;
+  std::string value = helpers::Getenv(variable);
+  return value.empty() ? configured : value;
 }
 
 class PluginContextImpl : public PluginContext {

@@ -1,8 +1,8 @@
 #include "common/orrivan/dependency/dependency.h"
 
-#include <cstdlib>
 #include <iostream>
 
+#include "common/helpers/environment.h"
 #include "common/orrivan/errors/failure.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/trace/logger.h"
@@ -34,11 +34,6 @@ class DependencyImpl : public Dependency {
   std::shared_ptr<configuration::ReadWriter> core_config_;
 };
 
-std::string Environment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  return value ? value : "";
-}
-
 }  // namespace
 
 std::unique_ptr<Dependency> NewDependency() {
@@ -47,7 +42,7 @@ std::unique_ptr<Dependency> NewDependency() {
   terminal::SetUserAskedForColors(dependency->CoreConfig()->ColorEnabled());
   terminal::InitColorSupport();
 
-  std::string trace = Environment(trace::kTraceEnvironmentVariable);
+  std::string trace = helpers::Getenv(trace::kTraceEnvironmentVariable);
   if (trace.empty()) trace = dependency->CoreConfig()->Trace();
   trace::SetLogger(trace::NewLogger(trace));
   return dependency;

@@ -1,16 +1,12 @@
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 
-#include <cstdlib>
-
+#include "common/helpers/environment.h"
 #include "common/orrivan/configuration/config_helpers/platform.h"
 
 namespace offerdesk::common::configuration {
 namespace {
 
-std::string Env(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  return value ? std::string(value) : std::string();
-}
+std::string Env(std::string_view name) { return helpers::Getenv(name); }
 
 }  // namespace
 

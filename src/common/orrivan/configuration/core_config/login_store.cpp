@@ -1,10 +1,10 @@
 #include "common/orrivan/configuration/core_config/login_store.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "common/file_helpers/file.h"
+#include "common/helpers/environment.h"
 #include "common/file_helpers/hidden_dir.h"
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 
@@ -16,8 +16,8 @@ std::string ParentDir(const std::string& path) { return std::filesystem::path(pa
 }  // namespace
 
 std::string LoginFilePath() {
-  const char* cf_home = std::getenv(std::string(kCFHomeEnvironmentVariable).c_str());
-  std::string base = (cf_home != nullptr && *cf_home != '\0') ? std::string(cf_home) : UserHomeDir();
+  std::string base = helpers::Getenv(kCFHomeEnvironmentVariable);
+  if (base.empty()) base = UserHomeDir();
   return JoinPath({base, ".cf", "config.json"});
 }
 

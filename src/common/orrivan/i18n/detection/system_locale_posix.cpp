@@ -1,6 +1,6 @@
-#include <cstdlib>
 #include <string>
 
+#include "common/helpers/environment.h"
 #include "common/orrivan/i18n/detection/system_locale.h"
 
 namespace offerdesk::common::i18n::detection {
@@ -9,11 +9,8 @@ std::string SystemLocaleName() {
   std::string value;
   for (std::string_view name :
        {kLcAllEnvironmentVariable, kLcMessagesEnvironmentVariable, kLangEnvironmentVariable}) {
-    const char* set = std::getenv(std::string(name).c_str());
-    if (set != nullptr && *set != '\0') {
-      value = set;
-      break;
-    }
+    value = helpers::Getenv(name);
+    if (!value.empty()) break;
   }
   // "de_DE.UTF-8@euro" -> "de_DE".
   value = value.substr(0, value.find_first_of(".@"));

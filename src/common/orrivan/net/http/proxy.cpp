@@ -2,7 +2,6 @@
 
 #include "common/helpers/ascii.h"
 
-#include <cstdlib>
 #include <initializer_list>
 
 namespace offerdesk::common::http {
@@ -32,12 +31,6 @@ bool IsLoopback(std::string_view name) {
 }
 
 }  // namespace
-
-std::optional<std::string> GetEnv(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env) {
   ProxySettings settings;

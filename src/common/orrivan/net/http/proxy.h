@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/helpers/environment.h"
 #include "common/orrivan/net/http/url.h"
 
 namespace offerdesk::common::http {
@@ -23,9 +24,6 @@ inline constexpr std::string_view kCGIRequestMethodEnvironmentVariable = "REQUES
 // Reads one environment variable; none when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
-// The process environment.
-std::optional<std::string> GetEnv(const std::string& name);
-
 // Where a request goes: through `proxy` (a URL, "" for a direct connection), except for hosts
 // matched by `no_proxy` (a comma-separated list of host names, domains and addresses).
 struct ProxySettings {
@@ -39,6 +37,6 @@ struct ProxySettings {
 // header); both fall back to all_proxy, then ALL_PROXY. Empty values count as unset. A proxy
 // given without a scheme is an http proxy. The exceptions come from no_proxy, then NO_PROXY.
 // Requests to localhost and loopback addresses never go through a proxy.
-ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env = GetEnv);
+ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env = helpers::LookupEnv);
 
 }  // namespace offerdesk::common::http
