@@ -30,7 +30,7 @@ std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
   auto file = OpenAppendWriter(path);
   if (file) return std::make_unique<loggerImpl>(std::move(*file));
   auto logger = std::make_unique<loggerImpl>(NewStandardErrorWriter());
-  logger->Printf("An error occurred when creating log file '%s':\n%v\n\n", path, file.error());
+  logger->Printf("An error occurred when creating log file '{}':\n{}\n\n", path, file.error());
   return logger;
 }
 
