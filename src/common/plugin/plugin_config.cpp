@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/printf.h>
+#include <fmt/format.h>
 
 #include "common/json/json_reader.h"
 #include "common/jsonpath/jsonpath.h"
@@ -20,12 +20,12 @@ errors::Error unexpectedTypeError() {
 }
 
 errors::Error getError(std::string_view path, errors::Error cause) {
-  std::string message = fmt::sprintf("Failed to get the value of '%s' - %s", path, cause.Message());
+  std::string message = fmt::format("Failed to get the value of '{}' - {}", path, cause.Message());
   return errors::Error::Wrap(std::move(message), std::move(cause));
 }
 
 errors::Error setError(std::string_view path, errors::Error cause) {
-  std::string message = fmt::sprintf("Failed to set the value of '%s' -  %s", path, cause.Message());
+  std::string message = fmt::format("Failed to set the value of '{}' -  {}", path, cause.Message());
   return errors::Error::Wrap(std::move(message), std::move(cause));
 }
 
@@ -72,8 +72,8 @@ void PluginConfigImpl::ensureLoaded() {
     if (loaded->is_object()) {
       data_ = std::move(*loaded);
     } else if (!loaded->is_null()) {
-      panic(errors::Error(fmt::sprintf("invalid plug-in configuration: expected a JSON object, found %s",
-                                       common::json::TypeName(*loaded))));
+      panic(errors::Error(fmt::format("invalid plug-in configuration: expected a JSON object, found {}",
+                                      common::json::TypeName(*loaded))));
     }
     return;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include <fmt/core.h>
+
 namespace offerdesk::common::errors {
 
 // What an error stands for, so that callers test the value and never its text.
@@ -89,3 +91,12 @@ inline std::unexpected<Error> Fail(Kind kind, std::string message) {
 }
 
 }  // namespace offerdesk::common::errors
+
+// An error formats as its user-facing text, so messages and the trace take it as a value.
+template <>
+struct fmt::formatter<offerdesk::common::errors::Error> : fmt::formatter<fmt::string_view> {
+  template <class FormatContext>
+  auto format(const offerdesk::common::errors::Error& error, FormatContext& ctx) const {
+    return fmt::formatter<fmt::string_view>::format(error.Message(), ctx);
+  }
+};

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fmt/printf.h>
+#include <fmt/format.h>
 #include <re2/re2.h>
 
 #include "common/orrivan/terminal/is_terminal.h"
@@ -24,7 +24,7 @@ std::string& userAskedForColors() {
 
 std::string colorize(std::string_view message, Color color, int bold) {
   if (!colorizeWithEscapes.load(std::memory_order_relaxed)) return std::string(message);
-  return fmt::sprintf("\33[%d;%dm%s\33[0m", bold, color, message);
+  return fmt::format("\33[{};{}m{}\33[0m", bold, color, message);
 }
 
 const RE2& decolorizePattern() {

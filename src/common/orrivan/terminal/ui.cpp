@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "common/helpers/ascii.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/terminal/color_writer.h"
 #include "common/orrivan/trace/logger.h"
@@ -80,11 +81,8 @@ class terminalUI : public UI {
   }
 
   bool ConfirmMessage(const std::string& message) override {
-    std::string answer = AskMessage(message);
-    for (char& c : answer) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return answer == "y" || answer == "yes";
+    const std::string answer = AskMessage(message);
+    return helpers::EqualFold(answer, "y") || helpers::EqualFold(answer, "yes");
   }
 
   void ReportIncorrectUsage(const std::string& command_name) override {

@@ -6,31 +6,20 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "common/orrivan/errors/failure.h"
 #include "common/orrivan/terminal/echo.h"
 #include "common/orrivan/terminal/table.h"
-#include "common/orrivan/trace/sprintf.h"
 
 namespace offerdesk::common::terminal {
 
 // Raises the quiet failure: the message is on screen already, so the runner ends the process
 // with status 1 and prints nothing more.
 using errors::PanicQuietly;
-
-namespace detail {
-// A message with no values is a finished text and prints literally ("100%" stays "100%");
-// with values it is a printf-style format.
-template <class... Args>
-std::string fill(std::string_view message, const Args&... args) {
-  if constexpr (sizeof...(Args) == 0) {
-    return std::string(message);
-  } else {
-    return trace::Sprintf(message, args...);
-  }
-}
-}  // namespace detail
 
 // Prints the help of the named command on `out`. The command dispatcher installs it, so that
 // the terminal layer does not depend on the plug-in.
@@ -40,57 +29,68 @@ void SetCommandHelpPrinter(CommandHelpPrinter printer);
 // Everything a command shows the user goes through a UI: messages, "OK" and "FAILED", warnings,
 // questions and tables. Commands get the process-wide StdUI().
 //
-// Each operation takes a message and optional values (see detail::fill). Implementations (and
-// test fakes) override the protected hooks, which receive the finished text.
+// Each operation takes either a finished text, shown as it is ("100%" and "{x}" stay), or an fmt
+// format with at least one value, checked when it is compiled. Implementations (and test fakes)
+// override the protected hooks, which receive the finished text.
 class UI {
  public:
   virtual ~UI() = default;
 
   // Asks a question on standard output and returns the answer without surrounding white space;
   // "" when the input ends before a line feed or cannot be read.
-  template <class... Args>
-  std::string Ask(std::string_view message, const Args&... args) {
-    return AskMessage(detail::fill(message, args...));
+  std::string Ask(std::string_view message) { return AskMessage(std::string(message)); }
+  template <class Arg, class... Args>
+  std::string Ask(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    return AskMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
   // As Ask, with the echo of the typed answer switched off; "" when standard input is not a
   // terminal (nothing is asked then) or the echo cannot be switched off.
-  template <class... Args>
-  std::string AskForPassword(std::string_view message, const Args&... args) {
-    return AskForPasswordMessage(detail::fill(message, args...));
+  std::string AskForPassword(std::string_view message) { return AskForPasswordMessage(std::string(message)); }
+  template <class Arg, class... Args>
+  std::string AskForPassword(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    return AskForPasswordMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
   // True exactly when the answer is "y" or "yes" in any case; end of input is a no.
-  template <class... Args>
-  bool Confirm(std::string_view message, const Args&... args) {
-    return ConfirmMessage(detail::fill(message, args...));
+  bool Confirm(std::string_view message) { return ConfirmMessage(std::string(message)); }
+  template <class Arg, class... Args>
+  bool Confirm(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    return ConfirmMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
   // Prints "FAILED", "Incorrect Usage." and the command's help, then ends the process with
   // status 1 at once: nothing is unwound. Untranslated and not traced.
   [[noreturn]] void FailWithUsage(const std::string& command_name);
   // Prints "FAILED", the message and an empty line, traces both, and ends the command with the
   // quiet failure.
-  template <class... Args>
-  [[noreturn]] void Failed(std::string_view message, const Args&... args) {
-    ReportFailure(detail::fill(message, args...));
+  [[noreturn]] void Failed(std::string_view message) {
+    ReportFailure(std::string(message));
+    PanicQuietly();
+  }
+  template <class Arg, class... Args>
+  [[noreturn]] void Failed(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    ReportFailure(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
     PanicQuietly();
   }
   // "OK" in the success colour.
   virtual void Ok() = 0;
   // The message in the prompt colour, then a line feed.
-  template <class... Args>
-  void Prompt(std::string_view message, const Args&... args) {
-    PromptMessage(detail::fill(message, args...));
+  void Prompt(std::string_view message) { PromptMessage(std::string(message)); }
+  template <class Arg, class... Args>
+  void Prompt(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    PromptMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
   // The message, then a line feed.
-  template <class... Args>
-  void Say(std::string_view message, const Args&... args) {
-    SayMessage(detail::fill(message, args...));
+  void Say(std::string_view message) { SayMessage(std::string(message)); }
+  template <class Arg, class... Args>
+  void Say(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    SayMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
   // A new table with these headings that prints to Writer().
   virtual std::unique_ptr<::offerdesk::common::terminal::Table> Table(std::vector<std::string> headings) = 0;
   // The message in the warning colour, then a line feed.
-  template <class... Args>
-  void Warn(std::string_view message, const Args&... args) {
-    WarnMessage(detail::fill(message, args...));
+  void Warn(std::string_view message) { WarnMessage(std::string(message)); }
+  template <class Arg, class... Args>
+  void Warn(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
+    WarnMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
   // The stream messages are written to.
   virtual std::ostream& Writer() = 0;

@@ -1,5 +1,7 @@
 #include "common/orrivan/trace/logger.h"
 
+#include "common/helpers/ascii.h"
+
 namespace offerdesk::common::trace {
 
 void loggerImpl::Output(std::string_view record) {
@@ -17,12 +19,8 @@ errors::Expected<void> loggerImpl::Close() {
 }
 
 std::unique_ptr<Printer> NewLogger(std::string_view value) {
-  std::string lowered(value);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (lowered.empty() || lowered == "false") return std::make_unique<NullLogger>();
-  if (lowered == "true") return std::make_unique<loggerImpl>(NewStandardErrorWriter());
+  if (value.empty() || helpers::EqualFold(value, "false")) return std::make_unique<NullLogger>();
+  if (helpers::EqualFold(value, "true")) return std::make_unique<loggerImpl>(NewStandardErrorWriter());
   return NewFileLogger(std::string(value));
 }
 
@@ -30,7 +28,7 @@ std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
   auto file = OpenAppendWriter(path);
   if (file) return std::make_unique<loggerImpl>(std::move(*file));
   auto logger = std::make_unique<loggerImpl>(NewStandardErrorWriter());
-  logger->Printf("An error occurred when creating log file '%s':\n%v\n\n", path, file.error());
+  logger->Printf("An error occurred when creating log file '{}':\n{}\n\n", path, file.error());
   return logger;
 }
 

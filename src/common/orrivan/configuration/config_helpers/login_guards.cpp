@@ -10,13 +10,13 @@ std::string getCommandPrompt(std::string_view word) {
 
 void PanicOnNoEndpoint(ConfigChecker& checker, terminal::UI& ui) {
   if (checker.HasAPIEndpoint()) return;
-  ui.Say("No API endpoint set. Use '%s' to set an endpoint.\n", getCommandPrompt("api"));
+  ui.Say("No API endpoint set. Use '{}' to set an endpoint.\n", getCommandPrompt("api"));
   errors::PanicQuietly();
 }
 
 void PanicOnNotLoggedIn(ConfigChecker& checker, terminal::UI& ui) {
   if (checker.IsLoggedIn()) return;
-  ui.Say("Not logged in. Use '%s' to log in.\n", getCommandPrompt("login"));
+  ui.Say("Not logged in. Use '{}' to log in.\n", getCommandPrompt("login"));
   errors::PanicQuietly();
 }
 

@@ -72,9 +72,9 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
 
   const bool hide_body = request.header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
   if (auto dump = DumpRequest(request, !hide_body); !dump) {
-    logger.Printf("An error occurred while dumping request:\n%s\n", dump.error().Message());
+    logger.Printf("An error occurred while dumping request:\n{}\n", dump.error().Message());
   } else {
-    logger.Printf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), FormatTimestamp(start_wall),
+    logger.Printf("\n{} [{}]\n{}\n", terminal::HeaderColor("REQUEST:"), FormatTimestamp(start_wall),
                   trace::Sanitize(*dump));
     if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
@@ -85,7 +85,7 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
   const auto end_wall = std::chrono::system_clock::now();
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  logger.Printf("\n%s [%s] %s %.0fms\n%s\n", terminal::HeaderColor("RESPONSE:"), FormatTimestamp(end_wall),
+  logger.Printf("\n{} [{}] {} {:.0f}ms\n{}\n", terminal::HeaderColor("RESPONSE:"), FormatTimestamp(end_wall),
                 terminal::HeaderColor("Elapsed:"), elapsed_ms, trace::Sanitize(DumpResponse(*response)));
   return response;
 }

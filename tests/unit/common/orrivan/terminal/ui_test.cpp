@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/orrivan/errors/error.h"
 #include "common/orrivan/errors/failure.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/trace/logger.h"
@@ -64,15 +65,16 @@ TEST(UITest, MessagesPrintLiterallyWithoutValuesAndAsFormatsWithThem) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"Say without values", [](UI& ui) { ui.Say("100% done, %s stays"); }, "100% done, %s stays\n"},
-      {"Say with values", [](UI& ui) { ui.Say("%s of %d", "2", 3); }, "2 of 3\n"},
+      {"Say without values", [](UI& ui) { ui.Say("100% done, %s and {} stay"); },
+       "100% done, %s and {} stay\n"},
+      {"Say with values", [](UI& ui) { ui.Say("{} of {}", "2", 3); }, "2 of 3\n"},
       {"Say empty", [](UI& ui) { ui.Say(""); }, "\n"},
-      {"Warn keeps a percent sign in a value", [](UI& ui) { ui.Warn("x %s", "100%"); },
-       "\x1B[1;35mx 100%\x1B[0m\n"},
+      {"Warn keeps a percent sign and braces in a value", [](UI& ui) { ui.Warn("x {}", "100% {}"); },
+       "\x1B[1;35mx 100% {}\x1B[0m\n"},
       {"Warn without values", [](UI& ui) { ui.Warn("disk at 90%"); }, "\x1B[1;35mdisk at 90%\x1B[0m\n"},
-      {"Prompt", [](UI& ui) { ui.Prompt("Name %v:", 1); }, "\x1B[1;36mName 1:\x1B[0m\n"},
-      {"a format that does not fit its values keeps them", [](UI& ui) { ui.Say("count %d", "many"); },
-       "count %d many\n"},
+      {"Prompt", [](UI& ui) { ui.Prompt("Name {}:", 1); }, "\x1B[1;36mName 1:\x1B[0m\n"},
+      {"an error value shows its message", [](UI& ui) { ui.Say("Error: {}", errors::Error("bad file")); },
+       "Error: bad file\n"},
   };
   for (const auto& c : cases) {
     Console console;
@@ -86,7 +88,7 @@ TEST(UITest, FailedPrintsTracesAndRaisesTheQuietFailure) {
   CapturedTrace trace;
   Console console;
   try {
-    console.ui->Failed("x %s", "y");
+    console.ui->Failed("x {}", "y");
     FAIL() << "Failed returned";
   } catch (const errors::Failure& failure) {
     EXPECT_EQ(failure.Text(), "This shouldn't print anything");
@@ -99,7 +101,7 @@ TEST(UITest, FailedTracesItsMessageWithoutColours) {
   ScopedColors on(true);
   CapturedTrace trace;
   Console console;
-  EXPECT_THROW(console.ui->Failed("Service broker %s not found", EntityNameColor("b1")), errors::Failure);
+  EXPECT_THROW(console.ui->Failed("Service broker {} not found", EntityNameColor("b1")), errors::Failure);
   EXPECT_EQ(console.out.str(), "\x1B[1;31mFAILED\x1B[0m\nService broker \x1B[1;36mb1\x1B[0m not found\n\n");
   EXPECT_EQ(trace.Records(), "FAILED\nService broker b1 not found\n");
 }
@@ -127,7 +129,7 @@ TEST(UITest, AskWritesTheQuestionToStandardOutputAndReadsOneLine) {
   ScopedColors off(false);
   Console console("  my answer \r\nsecond\npartial");
   ::testing::internal::CaptureStdout();
-  const std::string first = console.ui->Ask("Name %s?", "of broker");
+  const std::string first = console.ui->Ask("Name {}?", "of broker");
   const std::string second = console.ui->Ask("Again");
   const std::string third = console.ui->Ask("Last");
   const std::string after_end = console.ui->Ask("After the end");
@@ -163,7 +165,7 @@ TEST(UITest, ConfirmIsTrueOnlyForYes) {
   for (const auto& c : cases) {
     Console console(c.input);
     ::testing::internal::CaptureStdout();
-    const bool got = console.ui->Confirm("Really delete %s? (yes/no) ", "b1");
+    const bool got = console.ui->Confirm("Really delete {}? (yes/no) ", "b1");
     const std::string question = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(got, c.want) << ::testing::PrintToString(c.input);
     EXPECT_EQ(question, "\nReally delete b1? (yes/no) > ");
@@ -225,7 +227,7 @@ TEST(UITest, AskForPasswordSwitchesEchoOffAndAlwaysBackOn) {
     auto ui =
         NewUI(in, out, [&] { return std::make_unique<FakeEcho>(events, out, c.console, c.can_disable); });
     ::testing::internal::CaptureStdout();
-    const std::string answer = ui->AskForPassword("Password for %s", "me");
+    const std::string answer = ui->AskForPassword("Password for {}", "me");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.want_stdout) << c.name;
     EXPECT_EQ(answer, c.want_answer) << c.name;
     EXPECT_EQ(events, c.want_events) << c.name;

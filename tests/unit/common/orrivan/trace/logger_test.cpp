@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,8 +32,8 @@ TEST(LoggerTest, WritesOneLinePerRecord) {
   logger->Print();
   logger->Println("x", 1, "y");
   logger->Println();
-  logger->Printf("%s [%s]\n%s\n", "REQUEST:", "2024-05-01T10:00:00Z", "GET / HTTP/1.1");
-  logger->Printf("%.0fms", 0.4);
+  logger->Printf("{} [{}]\n{}\n", "REQUEST:", "2024-05-01T10:00:00Z", "GET / HTTP/1.1");
+  logger->Printf("{:.0f}ms", 0.4);
   logger->Print(errors::Error("boom"), 7);
   EXPECT_EQ(out.str(),
             "FAILED\n"
@@ -43,6 +45,55 @@ TEST(LoggerTest, WritesOneLinePerRecord) {
             "REQUEST: [2024-05-01T10:00:00Z]\nGET / HTTP/1.1\n"
             "0ms\n"
             "boom 7\n");
+}
+
+TEST(LoggerTest, ValuesShowTheirDefaultTextForms) {
+  struct Case {
+    const char* name;
+    void (*write)(Printer&);
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"Print: a blank only between two values that are not texts",
+       [](Printer& p) { p.Print(std::string("x"), 1.5, false, std::string_view("y"), 2, 'c', 3); },
+       "x1.5 falsey2c3\n"},
+      {"Print: chars are texts", [](Printer& p) { p.Print('o', 'k', 1, 'x'); }, "ok1x\n"},
+      {"Print: an exception shows what()", [](Printer& p) { p.Print(std::runtime_error("bad"), 3); },
+       "bad 3\n"},
+      {"Print: a text is never a format", [](Printer& p) { p.Print("100% {} %s"); }, "100% {} %s\n"},
+      {"Println: every neighbour gets a blank",
+       [](Printer& p) { p.Println("a", "", 'b', false, errors::Error("boom")); }, "a  b false boom\n"},
+      {"Printf: an error shows its message",
+       [](Printer& p) { p.Printf("Configuration error: {}", errors::Error("bad file")); },
+       "Configuration error: bad file\n"},
+      {"Printf: values are never formats", [](Printer& p) { p.Printf("{} of {{}} {}", "100% {}", true); },
+       "100% {} of {} true\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    auto logger = NewStreamLogger(out);
+    c.write(*logger);
+    EXPECT_EQ(out.str(), c.want) << c.name;
+  }
+}
+
+// The trace transport writes a response's elapsed time with "{:.0f}ms": whole milliseconds,
+// rounded to nearest with ties to even, the same bytes as the C library's "%.0f".
+TEST(LoggerTest, ElapsedMillisecondsRoundToNearestWithTiesToEven) {
+  struct Case {
+    double ms;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {0, "0ms\n"},   {0.4, "0ms\n"},   {0.5, "0ms\n"},   {0.51, "1ms\n"},     {1.5, "2ms\n"},
+      {2.5, "2ms\n"}, {12.5, "12ms\n"}, {12.6, "13ms\n"}, {999.5, "1000ms\n"}, {1234567.49, "1234567ms\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    auto logger = NewStreamLogger(out);
+    logger->Printf("{:.0f}ms", c.ms);
+    EXPECT_EQ(out.str(), c.want) << c.ms;
+  }
 }
 
 TEST(LoggerTest, NewLoggerChoosesTheDestinationFromTheSetting) {
@@ -164,7 +215,7 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&logger, t] {
       const std::string body(8000, static_cast<char>('a' + t));
-      for (int i = 0; i < kRecords; ++i) logger->Printf("%d:%s", t, body);
+      for (int i = 0; i < kRecords; ++i) logger->Printf("{}:{}", t, body);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -189,7 +240,7 @@ TEST(LoggerTest, ProcessWideLoggerStartsSilentAndCanBeReplaced) {
 
   std::ostringstream out;
   SetLogger(NewStreamLogger(out));
-  Logger()->Printf("%s", "traced");
+  Logger()->Printf("{}", "traced");
   SetLogger(nullptr);
   EXPECT_NE(dynamic_cast<NullLogger*>(Logger().get()), nullptr) << "no logger means no tracing";
   SetLogger(initial);
