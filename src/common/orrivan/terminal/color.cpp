@@ -1,25 +1,31 @@
 #include "common/orrivan/terminal/color.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <fmt/format.h>
 #include <re2/re2.h>
 
+#include "common/helpers/environment.h"
 #include "common/orrivan/terminal/is_terminal.h"
 
 namespace offerdesk::common::terminal {
 
 namespace {
 
-// Which colouring function is current: the escape wrapper or the identity. Constant-initialised,
-// so colour calls made while other files are still being initialised see "off", not garbage.
+// Which colouring function is current: the escape wrapper or the identity. Constant-initialised
+// to "off": colours come on only once the program has decided (InitColorSupport).
 std::atomic<bool> colorizeWithEscapes{false};
 
-std::string& userAskedForColors() {
-  static std::string preference;
-  return preference;
+struct PreferenceSlot {
+  std::mutex mu;
+  std::string preference;
+};
+
+PreferenceSlot& preferenceSlot() {
+  static PreferenceSlot slot;
+  return slot;
 }
 
 std::string colorize(std::string_view message, Color color, int bold) {
@@ -32,17 +38,19 @@ const RE2& decolorizePattern() {
   return pattern;
 }
 
-// The program starts with only the environment and the terminal deciding.
-const bool kColorSupportInitialised = [] {
-  (void)decolorizePattern();
-  InitColorSupport();
-  return true;
-}();
-
 }  // namespace
 
-std::string UserAskedForColors() { return userAskedForColors(); }
-void SetUserAskedForColors(std::string preference) { userAskedForColors() = std::move(preference); }
+std::string UserAskedForColors() {
+  auto& slot = preferenceSlot();
+  std::lock_guard lock(slot.mu);
+  return slot.preference;
+}
+
+void SetUserAskedForColors(std::string preference) {
+  auto& slot = preferenceSlot();
+  std::lock_guard lock(slot.mu);
+  slot.preference = std::move(preference);
+}
 
 bool TerminalSupportsColors() {
   static const bool supported = isTerminal(1);
@@ -61,8 +69,7 @@ bool DecideColors(std::string_view environment, std::string_view configured, boo
 }
 
 bool ColorsEnabled() {
-  const char* environment = std::getenv(std::string(kColorEnvironmentVariable).c_str());
-  return DecideColors(environment ? environment : "", userAskedForColors(), TerminalSupportsColors());
+  return DecideColors(helpers::Getenv(kColorEnvironmentVariable), UserAskedForColors(), TerminalSupportsColors());
 }
 
 void InitColorSupport() { colorizeWithEscapes.store(ColorsEnabled(), std::memory_order_relaxed); }

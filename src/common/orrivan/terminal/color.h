@@ -26,8 +26,9 @@ bool DecideColors(std::string_view environment, std::string_view configured, boo
 // The rule over ORRIVAN_COLOR, UserAskedForColors() and TerminalSupportsColors().
 bool ColorsEnabled();
 
-// Turns colouring on or off for the whole process from ColorsEnabled(). Runs when the program
-// starts and again once the configured preference is known.
+// Turns colouring on or off for the whole process from ColorsEnabled(). The process entry calls
+// it once at start-up (until then colours are off), and the run's set-up again once the
+// configured preference is known.
 void InitColorSupport();
 
 // The message between "ESC[1;<color>m" and "ESC[0m" while colours are on, unchanged otherwise.

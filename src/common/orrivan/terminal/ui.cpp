@@ -1,6 +1,5 @@
 #include "common/orrivan/terminal/ui.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <mutex>
 
@@ -13,9 +12,20 @@ namespace offerdesk::common::terminal {
 
 namespace {
 
-CommandHelpPrinter& commandHelpPrinter() {
-  static CommandHelpPrinter printer;
-  return printer;
+struct HelpPrinterSlot {
+  std::mutex mu;
+  CommandHelpPrinter printer;
+};
+
+HelpPrinterSlot& helpPrinterSlot() {
+  static HelpPrinterSlot slot;
+  return slot;
+}
+
+CommandHelpPrinter commandHelpPrinter() {
+  auto& slot = helpPrinterSlot();
+  std::lock_guard lock(slot.mu);
+  return slot.printer;
 }
 
 // The process's standard output, where questions go whatever stream the UI writes to.
@@ -38,9 +48,9 @@ std::string trimSpace(std::string_view text) {
   return std::string(text);
 }
 
-class terminalUI : public UI {
+class TerminalUI : public UI {
  public:
-  terminalUI(std::istream& in, std::ostream& out, InputEchoFactory echo)
+  TerminalUI(std::istream& in, std::ostream& out, InputEchoFactory echo)
       : stdin_(in), out_(out), echo_(std::move(echo)) {}
 
   void Ok() override { SayMessage(SuccessColor("OK")); }
@@ -68,10 +78,10 @@ class terminalUI : public UI {
     if (!echo || !echo->Save()) return "";
     const auto disabled = echo->DisableEcho();
     // However the question ends: the line feed the user's Enter did not echo, then echo back on.
-    struct restore {
-      terminalUI& ui;
+    struct EchoRestorer {
+      TerminalUI& ui;
       InputEcho& echo;
-      ~restore() {
+      ~EchoRestorer() {
         ui.SayMessage("");
         echo.Restore();
       }
@@ -88,7 +98,7 @@ class terminalUI : public UI {
   void ReportIncorrectUsage(const std::string& command_name) override {
     SayMessage(FailureColor("FAILED"));
     SayMessage("Incorrect Usage.\n");
-    if (const auto& printer = commandHelpPrinter()) {
+    if (const auto printer = commandHelpPrinter()) {
       printer(command_name, out_);
     }
     SayMessage("");
@@ -118,30 +128,32 @@ class terminalUI : public UI {
   InputEchoFactory echo_;
 };
 
-struct stdUISlot {
+struct StdUISlot {
   std::mutex mu;
   std::shared_ptr<UI> ui;
 };
 
-stdUISlot& stdUI() {
-  static stdUISlot slot{{}, NewUI(std::cin, std::cout)};
+StdUISlot& stdUI() {
+  static StdUISlot slot{{}, NewUI(std::cin, std::cout)};
   return slot;
 }
 
 }  // namespace
 
-void SetCommandHelpPrinter(CommandHelpPrinter printer) { commandHelpPrinter() = std::move(printer); }
+void SetCommandHelpPrinter(CommandHelpPrinter printer) {
+  auto& slot = helpPrinterSlot();
+  std::lock_guard lock(slot.mu);
+  slot.printer = std::move(printer);
+}
 
 void UI::FailWithUsage(const std::string& command_name) {
   ReportIncorrectUsage(command_name);
   Writer().flush();
-  std::cout.flush();
-  std::cerr.flush();
-  std::exit(1);
+  PanicQuietly();
 }
 
 std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, InputEchoFactory echo) {
-  return std::make_unique<terminalUI>(in, wrapStandardStreams(out), std::move(echo));
+  return std::make_unique<TerminalUI>(in, wrapStandardStreams(out), std::move(echo));
 }
 
 std::shared_ptr<UI> StdUI() {

@@ -21,8 +21,8 @@ namespace offerdesk::common::terminal {
 // with status 1 and prints nothing more.
 using errors::PanicQuietly;
 
-// Prints the help of the named command on `out`. The command dispatcher installs it, so that
-// the terminal layer does not depend on the plug-in.
+// Prints the help of the named command on `out`. The program installs it once at start-up, so
+// that the terminal layer does not depend on the plug-in.
 using CommandHelpPrinter = std::function<void(const std::string& command_name, std::ostream& out)>;
 void SetCommandHelpPrinter(CommandHelpPrinter printer);
 
@@ -56,8 +56,8 @@ class UI {
   bool Confirm(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {
     return ConfirmMessage(fmt::format(format, std::forward<Arg>(arg), std::forward<Args>(args)...));
   }
-  // Prints "FAILED", "Incorrect Usage." and the command's help, then ends the process with
-  // status 1 at once: nothing is unwound. Untranslated and not traced.
+  // Prints "FAILED", "Incorrect Usage." and the command's help, then ends the command with the
+  // quiet failure (the runner exits with status 1). Untranslated and not traced.
   [[noreturn]] void FailWithUsage(const std::string& command_name);
   // Prints "FAILED", the message and an empty line, traces both, and ends the command with the
   // quiet failure.
@@ -99,8 +99,7 @@ class UI {
   virtual std::string AskMessage(const std::string& message) = 0;
   virtual std::string AskForPasswordMessage(const std::string& message) = 0;
   virtual bool ConfirmMessage(const std::string& message) = 0;
-  // Prints the usage failure; FailWithUsage then ends the process. A fake that must not end
-  // the test process throws from here.
+  // Prints the usage failure; FailWithUsage then raises the quiet failure.
   virtual void ReportIncorrectUsage(const std::string& command_name) = 0;
   // Prints and traces a failure; Failed then raises the quiet failure.
   virtual void ReportFailure(const std::string& message) = 0;

@@ -41,11 +41,11 @@ struct Members {
 
 }  // namespace
 
-uaaTokenRefresher::uaaTokenRefresher(std::string uaaEndpoint, rest::Client client)
-    : uaaEndpoint(std::move(uaaEndpoint)), client(std::move(client)) {}
+UaaTokenRefresher::UaaTokenRefresher(std::string uaaEndpoint, rest::Client client)
+    : uaaEndpoint_(std::move(uaaEndpoint)), client_(std::move(client)) {}
 
-errors::Expected<RefreshedTokens> uaaTokenRefresher::Refresh(const std::string& oldToken) {
-  rest::Request request = rest::NewRequest("POST", uaaEndpoint + "/oauth/token");
+errors::Expected<RefreshedTokens> UaaTokenRefresher::Refresh(const std::string& oldToken) {
+  rest::Request request = rest::NewRequest("POST", uaaEndpoint_ + "/oauth/token");
   request.Set("Authorization", "Basic " + helpers::Base64Encode(kClientCredentials))
       .Field("refresh_token", oldToken)
       .Field("grant_type", "refresh_token")
@@ -58,7 +58,7 @@ errors::Expected<RefreshedTokens> uaaTokenRefresher::Refresh(const std::string& 
       Members{{{"access_token", &AccessToken}, {"token_type", &TokenType}, {"refresh_token", &RefreshToken}}};
   rest::Decoder errorResponse = Members{{{"error", &Code}, {"error_description", &Description}}};
 
-  rest::DoResult result = client.Do(request, tokenResponse, errorResponse);
+  rest::DoResult result = client_.Do(request, tokenResponse, errorResponse);
   if (result.error) return std::unexpected(*result.error);
   const http::HttpResponse& response = *result.response;
 
@@ -84,7 +84,7 @@ std::unique_ptr<TokenRefresher> NewUaaTokenRefresher(std::string uaaEndpoint) {
 }
 
 std::unique_ptr<TokenRefresher> NewUaaTokenRefresher(std::string uaaEndpoint, rest::Client client) {
-  return std::make_unique<uaaTokenRefresher>(std::move(uaaEndpoint), std::move(client));
+  return std::make_unique<UaaTokenRefresher>(std::move(uaaEndpoint), std::move(client));
 }
 
 }  // namespace offerdesk::common::token_refresher

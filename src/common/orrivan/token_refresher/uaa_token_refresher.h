@@ -10,15 +10,15 @@ namespace offerdesk::common::token_refresher {
 
 // Refreshes through the platform's authorisation server with the OAuth 2.0 refresh-token grant:
 // POST <uaaEndpoint>/oauth/token as the client "cf" with an empty secret.
-class uaaTokenRefresher : public TokenRefresher {
+class UaaTokenRefresher : public TokenRefresher {
  public:
-  uaaTokenRefresher(std::string uaaEndpoint, rest::Client client);
+  UaaTokenRefresher(std::string uaaEndpoint, rest::Client client);
 
   errors::Expected<RefreshedTokens> Refresh(const std::string& oldToken) override;
 
  private:
-  std::string uaaEndpoint;
-  rest::Client client;
+  std::string uaaEndpoint_;
+  rest::Client client_;
 };
 
 // A refresher for `uaaEndpoint` over its own REST client on a plain HTTP client: no trace, no

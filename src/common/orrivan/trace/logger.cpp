@@ -4,7 +4,7 @@
 
 namespace offerdesk::common::trace {
 
-void loggerImpl::Output(std::string_view record) {
+void LoggerImpl::Output(std::string_view record) {
   std::string line;
   line.reserve(record.size() + 1);
   line.append(record);
@@ -13,38 +13,33 @@ void loggerImpl::Output(std::string_view record) {
   c_->Write(line);
 }
 
-errors::Expected<void> loggerImpl::Close() {
-  std::lock_guard lock(mu_);
-  return c_->Close();
-}
-
 std::unique_ptr<Printer> NewLogger(std::string_view value) {
   if (value.empty() || helpers::EqualFold(value, "false")) return std::make_unique<NullLogger>();
-  if (helpers::EqualFold(value, "true")) return std::make_unique<loggerImpl>(NewStandardErrorWriter());
+  if (helpers::EqualFold(value, "true")) return std::make_unique<LoggerImpl>(NewStandardErrorWriter());
   return NewFileLogger(std::string(value));
 }
 
-std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
+std::unique_ptr<Printer> NewFileLogger(const std::string& path) {
   auto file = OpenAppendWriter(path);
-  if (file) return std::make_unique<loggerImpl>(std::move(*file));
-  auto logger = std::make_unique<loggerImpl>(NewStandardErrorWriter());
+  if (file) return std::make_unique<LoggerImpl>(std::move(*file));
+  auto logger = std::make_unique<LoggerImpl>(NewStandardErrorWriter());
   logger->Printf("An error occurred when creating log file '{}':\n{}\n\n", path, file.error());
   return logger;
 }
 
-std::unique_ptr<PrinterCloser> NewStreamLogger(std::ostream& out) {
-  return std::make_unique<loggerImpl>(NewStreamWriter(out));
+std::unique_ptr<Printer> NewStreamLogger(std::ostream& out) {
+  return std::make_unique<LoggerImpl>(NewStreamWriter(out));
 }
 
 namespace {
 
-struct loggerSlot {
+struct LoggerSlot {
   std::mutex mu;
   std::shared_ptr<Printer> logger = std::make_shared<NullLogger>();
 };
 
-loggerSlot& slot() {
-  static loggerSlot s;
+LoggerSlot& slot() {
+  static LoggerSlot s;
   return s;
 }
 

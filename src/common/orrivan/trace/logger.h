@@ -15,15 +15,14 @@ namespace offerdesk::common::trace {
 inline constexpr std::string_view kTraceEnvironmentVariable = "ORRIVAN_TRACE";
 
 // The trace logger that writes: every record goes to its writer in one write, with no prefix or
-// time stamp, and records from different threads never interleave.
-class loggerImpl : public PrinterCloser {
+// time stamp, and records from different threads never interleave. It owns its writer: a trace
+// file is closed when the logger goes.
+class LoggerImpl : public Printer {
  public:
-  explicit loggerImpl(std::unique_ptr<RecordWriter> c) : c_(std::move(c)) {}
+  explicit LoggerImpl(std::unique_ptr<RecordWriter> c) : c_(std::move(c)) {}
 
   bool Enabled() const override { return true; }
   void Output(std::string_view record) override;
-  // Closes the writer; a second Close reports the writer's error.
-  errors::Expected<void> Close() override;
 
  private:
   std::mutex mu_;
@@ -37,10 +36,10 @@ std::unique_ptr<Printer> NewLogger(std::string_view value);
 
 // A logger appending to the file at `path`. When the file cannot be opened or created the
 // reason is printed on standard error and the returned logger traces there instead.
-std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path);
+std::unique_ptr<Printer> NewFileLogger(const std::string& path);
 
-// A logger over a borrowed stream; closing it only flushes the stream.
-std::unique_ptr<PrinterCloser> NewStreamLogger(std::ostream& out);
+// A logger over a borrowed stream.
+std::unique_ptr<Printer> NewStreamLogger(std::ostream& out);
 
 // The process-wide trace logger: a NullLogger until the run's set-up installs the configured one.
 std::shared_ptr<Printer> Logger();

@@ -80,17 +80,7 @@ class Printer {
   virtual void Output(std::string_view record) = 0;
 };
 
-// Something that holds a resource until it is closed.
-class Closer {
- public:
-  virtual ~Closer() = default;
-  virtual errors::Expected<void> Close() = 0;
-};
-
-// A trace logger that can be closed when the command run ends.
-class PrinterCloser : public Printer, public Closer {};
-
-// The logger in place while tracing is off: it writes nothing and has nothing to close.
+// The logger in place while tracing is off: it writes nothing.
 class NullLogger : public Printer {
  public:
   bool Enabled() const override { return false; }

@@ -12,10 +12,6 @@ class StreamWriter : public RecordWriter {
     out_.write(record.data(), static_cast<std::streamsize>(record.size()));
     out_.flush();
   }
-  errors::Expected<void> Close() override {
-    out_.flush();
-    return {};
-  }
 
  private:
   std::ostream& out_;

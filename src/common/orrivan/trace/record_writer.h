@@ -10,17 +10,16 @@
 namespace offerdesk::common::trace {
 
 // Where a trace logger's records go. Each Write hands over one whole record; write errors are
-// ignored because tracing never fails a command.
+// ignored because tracing never fails a command. A writer that owns its destination (a file)
+// releases it when it is destroyed.
 class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
   virtual void Write(std::string_view record) = 0;
-  // Releases the destination; later writes are dropped.
-  virtual errors::Expected<void> Close() = 0;
 };
 
-// The process's standard error. Close leaves the descriptor open: the process may still need
-// it (the runner and the sanitizers report there), and nothing is buffered.
+// The process's standard error. The writer never closes it: the process may still need it (the
+// runner and the sanitizers report there), and nothing is buffered.
 std::unique_ptr<RecordWriter> NewStandardErrorWriter();
 
 // A file opened for reading and writing, every write appended at its end, created with
@@ -28,7 +27,7 @@ std::unique_ptr<RecordWriter> NewStandardErrorWriter();
 // reads as the host reports it, for example "open /x/trace.log: no such file or directory".
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path);
 
-// A borrowed stream (tests, in-process consumers); Close flushes it and nothing more.
+// A borrowed stream (tests, in-process consumers), flushed after every record.
 std::unique_ptr<RecordWriter> NewStreamWriter(std::ostream& out);
 
 }  // namespace offerdesk::common::trace

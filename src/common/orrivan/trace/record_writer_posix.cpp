@@ -13,7 +13,7 @@ namespace {
 class FdWriter : public RecordWriter {
  public:
   // `owned`: the descriptor is ours to close (a file), not the process's (standard error).
-  FdWriter(int fd, std::string path, bool owned) : fd_(fd), path_(std::move(path)), owned_(owned) {}
+  FdWriter(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~FdWriter() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
@@ -33,27 +33,15 @@ class FdWriter : public RecordWriter {
     }
   }
 
-  errors::Expected<void> Close() override {
-    if (!owned_) return {};
-    if (fd_ < 0) return errors::Fail("close " + path_ + ": file already closed");
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      return errors::Fail(file_helpers::FileError("close", path_, errno));
-    }
-    return {};
-  }
-
  private:
   int fd_;
-  std::string path_;
   bool owned_;
 };
 
 }  // namespace
 
 std::unique_ptr<RecordWriter> NewStandardErrorWriter() {
-  return std::make_unique<FdWriter>(STDERR_FILENO, "/dev/stderr", false);
+  return std::make_unique<FdWriter>(STDERR_FILENO, false);
 }
 
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
@@ -64,7 +52,7 @@ errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::stri
   if (fd < 0) {
     return errors::Fail(file_helpers::FileError("open", path, errno));
   }
-  return std::make_unique<FdWriter>(fd, path, true);
+  return std::make_unique<FdWriter>(fd, true);
 }
 
 }  // namespace offerdesk::common::trace

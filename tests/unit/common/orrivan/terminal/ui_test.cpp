@@ -106,23 +106,19 @@ TEST(UITest, FailedTracesItsMessageWithoutColours) {
   EXPECT_EQ(trace.Records(), "FAILED\nService broker b1 not found\n");
 }
 
-TEST(UITest, FailWithUsagePrintsTheHelpAndExitsWithStatusOne) {
-  offerdesk::testing::TempDir dir;
-  const auto path = dir / "out.txt";
+TEST(UITest, FailWithUsagePrintsTheHelpAndRaisesTheQuietFailure) {
+  ScopedColors off(false);
   SetCommandHelpPrinter(
       [](const std::string& name, std::ostream& out) { out << "NAME:\n   " << name << " - does things\n"; });
-  EXPECT_EXIT(
-      {
-        ScopedColors off(false);
-        std::istringstream in;
-        std::ofstream out(path, std::ios::binary);
-        auto ui = NewUI(in, out);
-        ui->FailWithUsage("service-broker-create");
-      },
-      ::testing::ExitedWithCode(1), "");
+  Console console;
+  try {
+    console.ui->FailWithUsage("service-broker-create");
+    ADD_FAILURE() << "FailWithUsage returned";
+  } catch (const errors::Failure& failure) {
+    EXPECT_EQ(failure.Text(), errors::kQuietFailureText);
+  }
   SetCommandHelpPrinter(nullptr);
-  EXPECT_EQ(offerdesk::testing::ReadFile(path),
-            "FAILED\nIncorrect Usage.\n\nNAME:\n   service-broker-create - does things\n\n");
+  EXPECT_EQ(console.out.str(), "FAILED\nIncorrect Usage.\n\nNAME:\n   service-broker-create - does things\n\n");
 }
 
 TEST(UITest, AskWritesTheQuestionToStandardOutputAndReadsOneLine) {

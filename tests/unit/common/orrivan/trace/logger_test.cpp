@@ -125,7 +125,7 @@ TEST(LoggerTest, NewLoggerChoosesTheDestinationFromTheSetting) {
         EXPECT_EQ(err, "") << c.value;
         break;
       case kStandardError:
-        EXPECT_NE(dynamic_cast<PrinterCloser*>(logger.get()), nullptr) << c.value;
+        EXPECT_TRUE(logger->Enabled()) << c.value;
         EXPECT_EQ(err, "record\n") << c.value;
         break;
       case kFile:
@@ -145,7 +145,6 @@ TEST(LoggerTest, FileTraceIsAppendedNeverTruncated) {
   for (const char* record : {"first", "second"}) {
     auto logger = NewFileLogger(path.string());
     logger->Print(record);
-    ASSERT_TRUE(logger->Close().has_value());
   }
   EXPECT_EQ(ReadFile(path), "earlier run\nfirst\nsecond\n");
 }
@@ -187,21 +186,22 @@ TEST(LoggerTest, UnopenableFileFallsBackToStandardError) {
   }
 }
 
-TEST(LoggerTest, CloseReleasesTheFileButNeverStandardError) {
-  TempDir dir;
-  const auto path = dir / "trace.log";
-  auto file = NewFileLogger(path.string());
-  ASSERT_TRUE(file->Close().has_value());
-  file->Print("after close");
-  const auto again = file->Close();
-  ASSERT_FALSE(again.has_value());
-  EXPECT_EQ(again.error().Message(), "close " + path.string() + ": file already closed");
-  EXPECT_EQ(ReadFile(path), "");
+// The number of descriptors this process has open.
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
 
-  auto stderr_logger = NewLogger("true");
-  auto* closer = dynamic_cast<PrinterCloser*>(stderr_logger.get());
-  ASSERT_NE(closer, nullptr);
-  EXPECT_TRUE(closer->Close().has_value());
+TEST(LoggerTest, DroppingTheLoggerReleasesTheFileButNeverStandardError) {
+  TempDir dir;
+  const std::size_t before = OpenDescriptors();
+  auto file = NewFileLogger((dir / "trace.log").string());
+  EXPECT_EQ(OpenDescriptors(), before + 1);
+  file.reset();
+  EXPECT_EQ(OpenDescriptors(), before) << "the trace file is closed with its logger";
+
+  NewLogger("true").reset();
   EXPECT_NE(::fcntl(2, F_GETFD), -1) << "standard error stays open for the rest of the process";
 }
 
@@ -219,7 +219,7 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
     });
   }
   for (auto& thread : threads) thread.join();
-  ASSERT_TRUE(logger->Close().has_value());
+  logger.reset();
 
   std::istringstream lines(ReadFile(path));
   std::string line;

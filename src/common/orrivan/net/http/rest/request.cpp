@@ -50,67 +50,67 @@ std::string escapeQuotes(std::string_view s) {
 }
 
 Request::Request(std::string method, std::string rawUrl)
-    : method(std::move(method)), rawUrl(std::move(rawUrl)) {}
+    : method_(std::move(method)), rawUrl_(std::move(rawUrl)) {}
 
 Request NewRequest(std::string method, std::string rawUrl) {
   return Request(std::move(method), std::move(rawUrl));
 }
 
 Request& Request::Method(std::string m) {
-  method = std::move(m);
+  method_ = std::move(m);
   return *this;
 }
 
 Request& Request::Add(std::string_view key, std::string value) {
-  header.Add(key, std::move(value));
+  header_.Add(key, std::move(value));
   return *this;
 }
 
 Request& Request::Set(std::string_view key, std::string value) {
-  header.Set(key, std::move(value));
+  header_.Set(key, std::move(value));
   return *this;
 }
 
 Request& Request::Query(const std::string& key, std::string value) {
-  queryParams[key].push_back(std::move(value));
+  queryParams_[key].push_back(std::move(value));
   return *this;
 }
 
 Request& Request::Field(const std::string& key, std::string value) {
-  formParams[key].push_back(std::move(value));
+  formParams_[key].push_back(std::move(value));
   return *this;
 }
 
 Request& Request::File(const std::string& name, rest::File file) {
-  files[name].push_back(FileEntry{std::move(file), std::make_shared<StreamCache>()});
+  files_[name].push_back(FileEntry{std::move(file), std::make_shared<StreamCache>()});
   return *this;
 }
 
 Request& Request::Body(Bytes bytes) {
-  body = std::move(bytes);
+  body_ = std::move(bytes);
   return *this;
 }
 
 Request& Request::Body(std::string text) {
-  body = std::move(text);
+  body_ = std::move(text);
   return *this;
 }
 
 Request& Request::Body(const char* text) { return Body(std::string(text)); }
 
 Request& Request::Body(std::shared_ptr<std::istream> stream) {
-  body = std::move(stream);
-  bodyCache = std::make_shared<StreamCache>();
+  body_ = std::move(stream);
+  bodyCache_ = std::make_shared<StreamCache>();
   return *this;
 }
 
 Request& Request::Body(nlohmann::json value) {
-  body = std::move(value);
+  body_ = std::move(value);
   return *this;
 }
 
 Request& Request::Body(nlohmann::ordered_json value) {
-  body = std::move(value);
+  body_ = std::move(value);
   return *this;
 }
 
@@ -119,21 +119,21 @@ errors::Expected<http::HttpRequest> Request::Build() {
   if (!url) return std::unexpected(url.error());
   auto bytes = buildBody();
   if (!bytes) return std::unexpected(bytes.error());
-  auto request = http::NewHttpRequest(method, *url);
+  auto request = http::NewHttpRequest(method_, *url);
   if (!request) return std::unexpected(request.error());
   request->SetBody(std::move(*bytes));
-  for (const auto& [key, values] : header) {
+  for (const auto& [key, values] : header_) {
     for (const auto& value : values) request->header.Add(key, value);
   }
   return request;
 }
 
 errors::Expected<std::string> Request::buildURL() const {
-  if (rawUrl.empty() || queryParams.empty()) return rawUrl;
-  auto url = http::Url::Parse(rawUrl);
+  if (rawUrl_.empty() || queryParams_.empty()) return rawUrl_;
+  auto url = http::Url::Parse(rawUrl_);
   if (!url) return std::unexpected(url.error());
   http::Values query = http::ParseQuery(url->raw_query);
-  for (const auto& [key, values] : queryParams) {
+  for (const auto& [key, values] : queryParams_) {
     auto& merged = query[key];
     merged.insert(merged.end(), values.begin(), values.end());
   }
@@ -143,14 +143,14 @@ errors::Expected<std::string> Request::buildURL() const {
 }
 
 errors::Expected<std::string> Request::buildBody() {
-  if (!files.empty()) return buildFormMultipart();
-  if (!formParams.empty()) return buildFormFields();
+  if (!files_.empty()) return buildFormMultipart();
+  if (!formParams_.empty()) return buildFormFields();
   return buildCustomBody();
 }
 
 std::string Request::buildFormFields() {
-  header.Set("Content-Type", "application/x-www-form-urlencoded");
-  return http::EncodeQuery(formParams);
+  header_.Set("Content-Type", "application/x-www-form-urlencoded");
+  return http::EncodeQuery(formParams_);
 }
 
 errors::Expected<std::string> Request::buildCustomBody() {
@@ -162,7 +162,7 @@ errors::Expected<std::string> Request::buildCustomBody() {
     }
     errors::Expected<std::string> operator()(const std::string& text) const { return text; }
     errors::Expected<std::string> operator()(const std::shared_ptr<std::istream>& stream) const {
-      StreamCache& cache = *self.bodyCache;
+      StreamCache& cache = *self.bodyCache_;
       if (!cache.read) {
         cache.read = true;
         auto bytes = stream ? ReadAll(*stream) : errors::Expected<std::string>(std::string());
@@ -183,7 +183,7 @@ errors::Expected<std::string> Request::buildCustomBody() {
       return MarshalBody(json::Marshal(value));
     }
   };
-  return std::visit(Visitor{*this}, body);
+  return std::visit(Visitor{*this}, body_);
 }
 
 errors::Expected<std::string> Request::buildFormMultipart() {
@@ -194,7 +194,7 @@ errors::Expected<std::string> Request::buildFormMultipart() {
   auto close_opened = [&opened] {
     for (auto it = opened.rbegin(); it != opened.rend(); ++it) CloseIfFile(*it);
   };
-  for (const auto& [name, entries] : files) {
+  for (const auto& [name, entries] : files_) {
     for (const auto& entry : entries) {
       StreamCache& cache = *entry.cache;
       if (!cache.read) {
@@ -223,10 +223,10 @@ errors::Expected<std::string> Request::buildFormMultipart() {
     }
   }
   close_opened();
-  for (const auto& [key, values] : formParams) {
+  for (const auto& [key, values] : formParams_) {
     for (const auto& value : values) writer.WriteField(escapeQuotes(key), value);
   }
-  header.Set("Content-Type", writer.FormDataContentType());
+  header_.Set("Content-Type", writer.FormDataContentType());
   writer.Close();
   return out;
 }

@@ -65,9 +65,9 @@ class Request {
   // Encoding a form or multipart body stores its content type in the request's header.
   errors::Expected<http::HttpRequest> Build();
 
-  const std::string& GetMethod() const { return method; }
-  const std::string& GetRawUrl() const { return rawUrl; }
-  const http::Header& GetHeader() const { return header; }
+  const std::string& GetMethod() const { return method_; }
+  const std::string& GetRawUrl() const { return rawUrl_; }
+  const http::Header& GetHeader() const { return header_; }
 
  private:
   // A stream read once and kept: the bytes, or why they could not be read.
@@ -89,14 +89,14 @@ class Request {
   errors::Expected<std::string> buildCustomBody();
   errors::Expected<std::string> buildFormMultipart();
 
-  std::string method;
-  std::string rawUrl;
-  http::Header header;
-  http::Values queryParams;
-  http::Values formParams;
-  std::map<std::string, std::vector<FileEntry>> files;
-  CustomBody body;
-  std::shared_ptr<StreamCache> bodyCache;
+  std::string method_;
+  std::string rawUrl_;
+  http::Header header_;
+  http::Values queryParams_;
+  http::Values formParams_;
+  std::map<std::string, std::vector<FileEntry>> files_;
+  CustomBody body_;
+  std::shared_ptr<StreamCache> bodyCache_;
 };
 
 // A request with the given method and URL, no headers, parameters, fields, files or body.
