@@ -143,6 +143,9 @@ std::string RunCollectingResults(const std::vector<fs::path>& paths, const std::
   return out;
 }
 
+// GTEST_SKIP returns from the function it is in; this one has nothing to return.
+void SkipTest(const std::string& why) { GTEST_SKIP() << why; }
+
 // In the parent: reports the child's assertion results in the running test.
 void ReportResults(std::string_view data) {
   std::string type, file, line, message;
@@ -170,22 +173,22 @@ void ReportResults(std::string_view data) {
 
 }  // namespace
 
-void RunWithoutRoot(const std::vector<fs::path>& paths, const std::function<void()>& body) {
+bool RunWithoutRoot(const std::vector<fs::path>& paths, const std::function<void()>& body) {
   if (::geteuid() != 0) {
     RunCatching(body);
-    return;
+    return true;
   }
   for (const auto& path : paths) {
     if (!fs::exists(fs::symlink_status(path))) {
       ADD_FAILURE() << "cannot hand over " << path << ": it does not exist";
-      return;
+      return false;
     }
   }
 
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
     ADD_FAILURE() << ErrnoText("pipe");
-    return;
+    return false;
   }
   // Whatever waits in the buffers would otherwise be written twice, once by each process.
   std::cout.flush();
@@ -196,7 +199,7 @@ void RunWithoutRoot(const std::vector<fs::path>& paths, const std::function<void
     ADD_FAILURE() << ErrnoText("fork");
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    return;
+    return false;
   }
   if (pid == 0) {
     ::close(pipe_fds[0]);
@@ -222,30 +225,32 @@ void RunWithoutRoot(const std::vector<fs::path>& paths, const std::function<void
   while (::waitpid(pid, &wait_status, 0) < 0) {
     if (errno != EINTR) {
       ADD_FAILURE() << ErrnoText("waitpid");
-      return;
+      return false;
     }
   }
   if (WIFSIGNALED(wait_status)) {
     ADD_FAILURE() << "the unprivileged run was killed by signal " << WTERMSIG(wait_status) << " ("
                   << ::strsignal(WTERMSIG(wait_status)) << ")";
-    return;
+    return false;
   }
   std::string_view rest = report;
   std::string outcome, why;
   if (WEXITSTATUS(wait_status) != 0 || !TakeField(rest, outcome)) {
     ADD_FAILURE() << "the unprivileged run ended with status " << WEXITSTATUS(wait_status)
                   << " without reporting (see its output)";
-    return;
+    return false;
   }
   if (outcome == kRootKept && TakeField(rest, why)) {
-    GTEST_SKIP() << "permission bits do not stop root, and root cannot become uid " << kUnprivilegedId
-                 << " here: " << why;
+    SkipTest("permission bits do not stop root, and root cannot become uid " +
+             std::to_string(kUnprivilegedId) + " here: " + why);
+    return false;
   }
   if (outcome != kRan) {
     ADD_FAILURE() << "the unprivileged run's report cannot be read";
-    return;
+    return false;
   }
   ReportResults(rest);
+  return true;
 }
 
 }  // namespace offerdesk::testing

@@ -14,10 +14,11 @@ namespace offerdesk::testing {
 //
 // The body's assertion failures are reported in the calling test, at the body's file and line;
 // a body that crashes or ends the child is a failure. Where root cannot be given up (a
-// container without that right), the test is skipped, saying why.
+// container without that right), the test is skipped, saying why. Returns whether the body's
+// outcome came back; when not, the test has been skipped or failed already.
 //
 // A forked body works on a copy of the caller's memory: what it changes there is lost on
 // return, so it checks in-memory outcomes itself; files it leaves can be checked afterwards.
-void RunWithoutRoot(const std::vector<std::filesystem::path>& paths, const std::function<void()>& body);
+bool RunWithoutRoot(const std::vector<std::filesystem::path>& paths, const std::function<void()>& body);
 
 }  // namespace offerdesk::testing

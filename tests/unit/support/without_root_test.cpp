@@ -28,11 +28,12 @@ TEST(RunWithoutRootTest, PermissionBitsHoldInTheBody) {
   WriteFile(dir / "closed", "secret");
   fs::permissions(dir / "closed", fs::perms::none);
 
-  RunWithoutRoot({dir.path()}, [&] {
+  const bool ran = RunWithoutRoot({dir.path()}, [&] {
     EXPECT_FALSE(std::ifstream(dir / "closed").is_open());
     WriteFile(dir / "sub" / "new", "mine");
     EXPECT_EQ(ReadFile(dir / "sub" / "new"), "mine");
   });
+  if (!ran) return;
 
   EXPECT_EQ(ReadFile(dir / "sub" / "new"), "mine") << "what the body wrote stays";
 }
@@ -71,6 +72,8 @@ TEST(RunWithoutRootTest, WhatHappensInTheBodyReachesTheTest) {
       {"exit", [] { ::_exit(0); }, TestPartResult::kNonFatalFailure, "without reporting", true},
       {"signal", [] { ::raise(SIGKILL); }, TestPartResult::kNonFatalFailure, "killed by signal 9", true},
   };
+  // Where root cannot be given up, this skips the test: the cases have nothing to show there.
+  if (!RunWithoutRoot({}, [] {})) return;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.forked_only && ::geteuid() != 0) continue;
