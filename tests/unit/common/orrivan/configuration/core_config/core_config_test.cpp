@@ -1,7 +1,5 @@
 #include "common/orrivan/configuration/core_config/core_config.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <iterator>
 #include <stdexcept>
@@ -14,6 +12,7 @@
 #include "common/orrivan/errors/failure.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/without_root.h"
 #include "unit/common/file_helpers/file_size_limit.h"
 
 namespace offerdesk::common::configuration {
@@ -22,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using offerdesk::testing::FileSizeLimit;
 using offerdesk::testing::ReadFile;
+using offerdesk::testing::RunWithoutRoot;
 using offerdesk::testing::ScopedEnv;
 using offerdesk::testing::TempDir;
 using offerdesk::testing::WriteFile;
@@ -260,14 +260,15 @@ TEST_F(CoreConfigTest, ConcurrentFirstReadsLoadOnce) {
 }
 
 TEST_F(CoreConfigTest, UnreadableFileIsReportedAndNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   WriteFile(path_, R"({"Locale": "fr_FR"})");
   fs::permissions(path_, fs::perms::none);
-  auto config = Open();
+  RunWithoutRoot({dir_.path()}, [&] {
+    auto config = Open();
 
-  EXPECT_EQ(config->Locale(), "");
+    EXPECT_EQ(config->Locale(), "");
 
-  EXPECT_THAT(errors_, ElementsAre("open " + path_.string() + ": permission denied"));
+    EXPECT_THAT(errors_, ElementsAre("open " + path_.string() + ": permission denied"));
+  });
   fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(path_), R"({"Locale": "fr_FR"})");
 }

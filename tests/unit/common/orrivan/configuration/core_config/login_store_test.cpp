@@ -1,7 +1,6 @@
 #include "common/orrivan/configuration/core_config/login_store.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -12,12 +11,14 @@
 #include "common/orrivan/configuration/core_config/core_config.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/without_root.h"
 
 namespace offerdesk::common::configuration {
 namespace {
 
 namespace fs = std::filesystem;
 using offerdesk::testing::ReadFile;
+using offerdesk::testing::RunWithoutRoot;
 using offerdesk::testing::ScopedEnv;
 using offerdesk::testing::TempDir;
 using offerdesk::testing::WriteFile;
@@ -363,14 +364,15 @@ TEST_F(LoginStoreTest, UnwritableLoginFileIsReported) {
 }
 
 TEST_F(LoginStoreTest, UnreadableLoginFileIsReportedAndKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   WriteFile(login_path_, kSession);
   fs::permissions(login_path_, fs::perms::none);
-  auto config = Open();
+  RunWithoutRoot({dir_.path()}, [&] {
+    auto config = Open();
 
-  EXPECT_FALSE(config->IsLoggedIn());
+    EXPECT_FALSE(config->IsLoggedIn());
 
-  EXPECT_THAT(errors_, ElementsAre("open " + login_path_.string() + ": permission denied"));
+    EXPECT_THAT(errors_, ElementsAre("open " + login_path_.string() + ": permission denied"));
+  });
   fs::permissions(login_path_, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(login_path_), kSession) << "the user's file is not replaced";
 }
