@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/orrivan/errors/error.h"
+
+namespace offerdesk::plugin::api {
+
+// The console API's error body; the broker requests read it whichever back end answered. It
+// counts as an error only when Message is non-empty.
+struct ConsoleAPIError {
+  int32_t Status = 0;      // "status", read but not used
+  int32_t StatusCode = 0;  // "statusCode", read but not used
+  std::string Message;     // "message"
+
+  // The error value whose text is Message alone.
+  common::errors::Error AsError() const;
+};
+
+// Fills the record member by member, so that a text "message" is kept even when "status" or
+// "statusCode" has the wrong type; the first such mismatch is then thrown as the reader's type
+// error, after every member that could be read has been. Absent or null members stay empty.
+void from_json(const nlohmann::json& value, ConsoleAPIError& record);
+
+}  // namespace offerdesk::plugin::api
