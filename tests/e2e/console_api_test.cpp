@@ -28,12 +28,13 @@ TEST_F(ConsoleApiTest, SetShowAndUnset) {
 
   auto r = Run({"console-api"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "No console api endpoint set. Use 'orrivan catalog console-api' to set a console endpoint.\n");
+  EXPECT_EQ(r.out,
+            "No console api endpoint set. Use 'orrivan catalog console-api' to set a console endpoint.\n");
 
   r = Run({"console-api", console.url() + "/"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "Setting console api endpoint to " + console.url() + "/...\nOK\n\nConsole API endpoint: " +
-                       console.url() + "\n");
+  EXPECT_EQ(r.out, "Setting console api endpoint to " + console.url() +
+                       "/...\nOK\n\nConsole API endpoint: " + console.url() + "\n");
   EXPECT_EQ(probes, 1);
   EXPECT_EQ(StoredEndpoint(), console.url());
 
@@ -48,7 +49,8 @@ TEST_F(ConsoleApiTest, SetShowAndUnset) {
 }
 
 TEST_F(ConsoleApiTest, FailedProbeStoresNothingAndDropsTheOldEndpoint) {
-  WriteFile(home_ / ".orrivan/plugins/offerdesk/config.json", R"({"ConsoleApiEndpoint": "https://old.example.com"})");
+  WriteFile(home_ / ".orrivan/plugins/offerdesk/config.json",
+            R"({"ConsoleApiEndpoint": "https://old.example.com"})");
   // Nothing listens on port 1; without a scheme the endpoint is probed over https.
   const auto r = Run({"console-api", "127.0.0.1:1/"});
   EXPECT_EQ(r.status, 1);
@@ -60,7 +62,8 @@ TEST_F(ConsoleApiTest, FailedProbeStoresNothingAndDropsTheOldEndpoint) {
 }
 
 TEST_F(ConsoleApiTest, EmptyArgumentClearsWithoutProbe) {
-  WriteFile(home_ / ".orrivan/plugins/offerdesk/config.json", R"({"ConsoleApiEndpoint": "https://old.example.com"})");
+  WriteFile(home_ / ".orrivan/plugins/offerdesk/config.json",
+            R"({"ConsoleApiEndpoint": "https://old.example.com"})");
   const auto r = Run({"console-api", ""});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Setting console api endpoint to ...\nOK\n");
@@ -104,7 +107,9 @@ TEST_F(ConsoleApiTest, TraceFileShowsTheExchangeWithTheTokenMasked) {
     res.set_content(R"({"refresh_token":"server-secret","name":"console"})", "application/json");
   });
   console.Start();
-  WriteLogin("\"Target\": \"https://api.example.com\", \"ApiVersion\": \"2\", \"AccessToken\": \"bearer very-secret-token\"");
+  WriteLogin(
+      "\"Target\": \"https://api.example.com\", \"ApiVersion\": \"2\", \"AccessToken\": \"bearer "
+      "very-secret-token\"");
   const std::string trace_path = (home_ / "trace.log").string();
 
   for (int run = 0; run < 2; ++run) {
@@ -121,7 +126,8 @@ TEST_F(ConsoleApiTest, TraceFileShowsTheExchangeWithTheTokenMasked) {
   EXPECT_EQ(trace.find('\x1b'), std::string::npos);
   // Two runs, two exchanges, appended.
   size_t requests = 0;
-  for (size_t at = trace.find("REQUEST: ["); at != std::string::npos; at = trace.find("REQUEST: [", at + 1)) ++requests;
+  for (size_t at = trace.find("REQUEST: ["); at != std::string::npos; at = trace.find("REQUEST: [", at + 1))
+    ++requests;
   EXPECT_EQ(requests, 2u);
 }
 

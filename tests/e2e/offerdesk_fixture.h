@@ -18,14 +18,26 @@ namespace offerdesk::testing {
 class OfferdeskTest : public ::testing::Test {
  protected:
   ProcessResult Run(const std::vector<std::string>& args,
-                    std::map<std::string, std::optional<std::string>> env = {}, const std::string& input = "") {
+                    std::map<std::string, std::optional<std::string>> env = {},
+                    const std::string& input = "") {
     std::map<std::string, std::optional<std::string>> base = {
-        {"HOME", home_.str()},           {"ORRIVAN_HOME", home_.str()}, {"CF_HOME", home_.str()},
-        {"LANG", "C"},                   {"LC_ALL", std::nullopt},      {"LC_MESSAGES", std::nullopt},
-        {"ORRIVAN_COLOR", std::nullopt}, {"ORRIVAN_TRACE", std::nullopt}, {"CONSOLE_API_ENDPOINT", std::nullopt},
-        {"BSS_CATALOG_API_ENDPOINT", std::nullopt}, {"SERVICE_BROKER_ENDPOINT", std::nullopt},
-        {"http_proxy", std::nullopt},    {"https_proxy", std::nullopt}, {"HTTP_PROXY", std::nullopt},
-        {"HTTPS_PROXY", std::nullopt},   {"ALL_PROXY", std::nullopt},   {"all_proxy", std::nullopt},
+        {"HOME", home_.str()},
+        {"ORRIVAN_HOME", home_.str()},
+        {"CF_HOME", home_.str()},
+        {"LANG", "C"},
+        {"LC_ALL", std::nullopt},
+        {"LC_MESSAGES", std::nullopt},
+        {"ORRIVAN_COLOR", std::nullopt},
+        {"ORRIVAN_TRACE", std::nullopt},
+        {"CONSOLE_API_ENDPOINT", std::nullopt},
+        {"BSS_CATALOG_API_ENDPOINT", std::nullopt},
+        {"SERVICE_BROKER_ENDPOINT", std::nullopt},
+        {"http_proxy", std::nullopt},
+        {"https_proxy", std::nullopt},
+        {"HTTP_PROXY", std::nullopt},
+        {"HTTPS_PROXY", std::nullopt},
+        {"ALL_PROXY", std::nullopt},
+        {"all_proxy", std::nullopt},
     };
     for (auto& [name, value] : env) base[name] = value;
     return RunProcess(OFFERDESK_BINARY, args, base, input);
@@ -37,7 +49,8 @@ class OfferdeskTest : public ::testing::Test {
 
   // Writes the login file with the given members over an otherwise empty version-3 document.
   void WriteLogin(const std::string& members) {
-    WriteFile(home_ / ".cf/config.json", "{\"ConfigVersion\": 3" + (members.empty() ? "" : ", " + members) + "}");
+    WriteFile(home_ / ".cf/config.json",
+              "{\"ConfigVersion\": 3" + (members.empty() ? "" : ", " + members) + "}");
   }
   // A login with an API endpoint (and, when `logged_in`, an access token).
   void WriteLogin(const std::string& api_endpoint, bool logged_in) {

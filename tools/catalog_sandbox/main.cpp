@@ -46,14 +46,16 @@ int main(int argc, char** argv) {
     res.set_content(R"({"name":"offerdesk catalog sandbox"})", "application/json");
   });
   http.Post("/oauth/token", [](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_param_value("grant_type") != "refresh_token" || req.get_param_value("refresh_token").empty()) {
+    if (req.get_param_value("grant_type") != "refresh_token" ||
+        req.get_param_value("refresh_token").empty()) {
       res.status = 400;
       res.set_content(R"({"error":"invalid_request","error_description":"refresh_token grant expected"})",
                       "application/json");
       return;
     }
-    res.set_content(R"({"access_token":"sandbox-access","token_type":"bearer","refresh_token":"sandbox-refresh"})",
-                    "application/json");
+    res.set_content(
+        R"({"access_token":"sandbox-access","token_type":"bearer","refresh_token":"sandbox-refresh"})",
+        "application/json");
   });
   try {
     server.Start(port);

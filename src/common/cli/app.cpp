@@ -31,8 +31,8 @@ App::App(std::string name, std::string version, std::ostream& out, std::ostream&
 void App::AddCommand(CommandSpec command) { commands_.push_back(std::move(command)); }
 
 std::string CommandHelp(const CommandSpec& command, const HelpTitles& titles) {
-  std::string text = titles.Name + "\n   " + command.Name + " - " + command.Description + "\n\n" + titles.Usage +
-                     "\n   " + command.Usage + "\n";
+  std::string text = titles.Name + "\n   " + command.Name + " - " + command.Description + "\n\n" +
+                     titles.Usage + "\n   " + command.Usage + "\n";
   if (!command.Flags.empty()) {
     text += "\n" + titles.Options + "\n";
     for (const auto& flag : command.Flags) text += "   " + Dashed(flag.Name) + "\t" + flag.Description + "\n";

@@ -18,8 +18,9 @@ std::string getFromEnvOrConfig(std::string_view variable, const std::string& con
 
 class PluginContextImpl : public PluginContext {
  public:
-  PluginContextImpl(std::shared_ptr<configuration::ReadWriter> coreConfig, std::unique_ptr<plugin::PluginConfig> pluginConfig,
-                    std::string pluginPath, std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher)
+  PluginContextImpl(std::shared_ptr<configuration::ReadWriter> coreConfig,
+                    std::unique_ptr<plugin::PluginConfig> pluginConfig, std::string pluginPath,
+                    std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher)
       : coreConfig_(std::move(coreConfig)),
         pluginConfig_(std::move(pluginConfig)),
         pluginPath_(std::move(pluginPath)),
@@ -29,7 +30,9 @@ class PluginContextImpl : public PluginContext {
   std::string ApiEndpoint() override { return coreConfig_->ApiEndpoint(); }
   std::string ApiVersion() override { return coreConfig_->ApiVersion(); }
   std::string AuthenticationEndpoint() override { return coreConfig_->AuthenticationEndpoint(); }
-  std::string ColorEnabled() override { return getFromEnvOrConfig(terminal::kColorEnvironmentVariable, coreConfig_->ColorEnabled()); }
+  std::string ColorEnabled() override {
+    return getFromEnvOrConfig(terminal::kColorEnvironmentVariable, coreConfig_->ColorEnabled());
+  }
   Organization CurrentOrg() override { return coreConfig_->OrganizationFields(); }
   Space CurrentSpace() override { return coreConfig_->SpaceFields(); }
   std::string DopplerEndpoint() override { return coreConfig_->DopplerEndpoint(); }
@@ -46,7 +49,9 @@ class PluginContextImpl : public PluginContext {
     return token_refresher::RefreshStoredTokens(*tokenRefresher_, *coreConfig_);
   }
 
-  std::string Trace() override { return getFromEnvOrConfig(trace::kTraceEnvironmentVariable, coreConfig_->Trace()); }
+  std::string Trace() override {
+    return getFromEnvOrConfig(trace::kTraceEnvironmentVariable, coreConfig_->Trace());
+  }
   std::string UaaEndpoint() override { return coreConfig_->UaaEndpoint(); }
   std::string UserEmail() override { return coreConfig_->UserEmail(); }
   std::string UserGuid() override { return coreConfig_->UserGuid(); }
@@ -72,8 +77,8 @@ std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
                                                 std::unique_ptr<token_refresher::TokenRefresher> refresher) {
   std::string path = configuration::PluginDir(plugin_name);
   auto plugin_config = NewPluginConfig(configuration::JoinPath({path, "config.json"}));
-  return std::make_unique<PluginContextImpl>(std::move(core_config), std::move(plugin_config), std::move(path),
-                                         std::move(refresher));
+  return std::make_unique<PluginContextImpl>(std::move(core_config), std::move(plugin_config),
+                                             std::move(path), std::move(refresher));
 }
 
 }  // namespace offerdesk::common::plugin

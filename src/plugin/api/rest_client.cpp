@@ -9,8 +9,10 @@ namespace offerdesk::plugin::api {
 namespace {
 
 // Texts of the shared catalogue; both begin and end with a line break.
-constexpr char kLoginExpired[] = "\nYour login state has expired. Use '{{.Command}}' to relogin and try again.\n";
-constexpr char kRefreshFailed[] = "\nAuthentication failed. Unable to refresh auth token: {{.Error}}. Try again later.\n";
+constexpr char kLoginExpired[] =
+    "\nYour login state has expired. Use '{{.Command}}' to relogin and try again.\n";
+constexpr char kRefreshFailed[] =
+    "\nAuthentication failed. Unable to refresh auth token: {{.Error}}. Try again later.\n";
 
 }  // namespace
 

@@ -44,7 +44,7 @@ void ConsoleApi::Run(const common::cli::Context& cliContext) {
     ui_->Say(T("Console API endpoint: ") + EntityNameColor(endpoint.value));
   } else {
     ui_->Say(T("No console api endpoint set. Use '{{.Command}}' to set a console endpoint.",
-              {{"Command", CommandColor("orrivan catalog console-api")}}));
+               {{"Command", CommandColor("orrivan catalog console-api")}}));
   }
 }
 

@@ -4,7 +4,8 @@
 
 namespace offerdesk::plugin::commands {
 
-void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t count, common::terminal::UI& ui) {
+void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t count,
+                          common::terminal::UI& ui) {
   if (cliContext.Args().size() != count) ui.FailWithUsage(cliContext.CommandName());
 }
 

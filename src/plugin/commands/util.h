@@ -9,7 +9,8 @@
 namespace offerdesk::plugin::commands {
 
 // Ends the process with the usage failure unless exactly `count` positional arguments were given.
-void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t count, common::terminal::UI& ui);
+void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t count,
+                          common::terminal::UI& ui);
 
 // The endpoint guard, then the login guard: every command that talks to the catalog service
 // runs them after its argument check.

@@ -35,8 +35,8 @@ using common::terminal::UI;
 
 namespace {
 
-using CommandFactory = std::function<std::unique_ptr<commands::Command>(
-    std::shared_ptr<UI>, PluginContext&, std::shared_ptr<ReadWriter>)>;
+using CommandFactory = std::function<std::unique_ptr<commands::Command>(std::shared_ptr<UI>, PluginContext&,
+                                                                        std::shared_ptr<ReadWriter>)>;
 
 template <class T>
 CommandFactory Factory() {

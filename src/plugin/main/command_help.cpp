@@ -5,16 +5,12 @@
 #include "plugin/models/command_metadata.h"
 
 namespace offerdesk::plugin::main {
-namespace {
-
-common::cli::HelpTitles& titles() {
-  static common::cli::HelpTitles help;
-  return help;
+const common::cli::HelpTitles& CommandHelpTitles() {
+  // Built on the first call, which start-up makes once T is bound; never changed afterwards.
+  static const common::cli::HelpTitles titles{i18n::T("NAME:"), i18n::T("ALIAS:"), i18n::T("USAGE:"),
+                                              i18n::T("OPTIONS:")};
+  return titles;
 }
-
-}  // namespace
-
-const common::cli::HelpTitles& CommandHelpTitles() { return titles(); }
 
 common::cli::CommandSpec ToCommandSpec(const common::plugin::Command& command) {
   common::cli::CommandSpec spec;
@@ -28,7 +24,7 @@ common::cli::CommandSpec ToCommandSpec(const common::plugin::Command& command) {
 }
 
 void InitCommandHelp() {
-  titles() = common::cli::HelpTitles{i18n::T("NAME:"), i18n::T("ALIAS:"), i18n::T("USAGE:"), i18n::T("OPTIONS:")};
+  (void)CommandHelpTitles();
   common::terminal::SetCommandHelpPrinter([](const std::string& name, std::ostream& out) {
     for (const auto& command : models::COMMANDS) {
       if (command.Name == name) out << common::cli::CommandHelp(ToCommandSpec(command), CommandHelpTitles());

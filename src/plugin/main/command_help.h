@@ -6,7 +6,7 @@
 namespace offerdesk::plugin::main {
 
 // The help template of a single command: the parser's layout with the plug-in's translated
-// section titles. Built once at start-up by InitCommandHelp; only read afterwards.
+// section titles. Built once, by InitCommandHelp at start-up after T is bound; never changed.
 const common::cli::HelpTitles& CommandHelpTitles();
 
 // The parser's view of a command table entry (name, usage, description, boolean flags), without

@@ -10,15 +10,13 @@ using common::plugin::Command;
 using common::plugin::Flag;
 using i18n::T;
 
-const std::string kCatalogNS = common::plugin::CatalogNS.Name;
-
 std::vector<Command> COMMANDS;
 
 namespace {
 
 Command Make(std::string name, std::string description, std::string usage, std::vector<Flag> flags = {}) {
   Command command;
-  command.Namespace = kCatalogNS;
+  command.Namespace = std::string(common::plugin::kCatalogNS);
   command.Name = std::move(name);
   command.Description = std::move(description);
   command.Usage = std::move(usage);
@@ -26,7 +24,9 @@ Command Make(std::string name, std::string description, std::string usage, std::
   return command;
 }
 
-Flag MakeFlag(std::string name, std::string description) { return Flag{std::move(name), std::move(description), false}; }
+Flag MakeFlag(std::string name, std::string description) {
+  return Flag{std::move(name), std::move(description), false};
+}
 
 }  // namespace
 
@@ -61,7 +61,8 @@ void InitCommands() {
       Make("service-broker-delete", T("Delete the specified service broker"),
            T("orrivan catalog service-broker-delete SERVICE_BROKER_NAME [-f]"),
            {MakeFlag("f", T("Force deletion without confirmation"))}),
-      Make("service-offerings", T("View public service offerings on Orrivan"), "orrivan catalog service-offerings [-d]",
+      Make("service-offerings", T("View public service offerings on Orrivan"),
+           "orrivan catalog service-offerings [-d]",
            {MakeFlag("d", T("Show the description for each public service offering"))}),
       Make("service-offering", T("View the information of a service offering on Orrivan"),
            T("orrivan catalog service-offering SERVICE_OFFERING_LABEL")),

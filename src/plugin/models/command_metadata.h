@@ -7,9 +7,6 @@
 
 namespace offerdesk::plugin::models {
 
-// The namespace of every command of the plug-in ("catalog").
-extern const std::string kCatalogNS;
-
 // The command table, in the order the host lists the commands. Built once at start-up by
 // InitCommands(), after the message catalogues are loaded, so its texts are in the user's
 // language; only read afterwards.

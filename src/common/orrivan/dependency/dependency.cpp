@@ -13,8 +13,13 @@ namespace {
 class DependencyImpl : public Dependency {
  public:
   // The trace logger installed by NewDependency belongs to the run: letting it go closes a
-  // trace file.
-  ~DependencyImpl() override { trace::SetLogger(nullptr); }
+  // trace file, and the logger in place before the run comes back.
+  ~DependencyImpl() override { trace::SetLogger(std::move(previousLogger_)); }
+
+  void InstallLogger(std::shared_ptr<trace::Printer> logger) {
+    previousLogger_ = trace::Logger();
+    trace::SetLogger(std::move(logger));
+  }
 
   std::shared_ptr<terminal::UI> UI() override {
     if (!ui_) ui_ = terminal::NewUI(std::cin, std::cout);
@@ -32,6 +37,7 @@ class DependencyImpl : public Dependency {
  private:
   std::shared_ptr<terminal::UI> ui_;
   std::shared_ptr<configuration::ReadWriter> core_config_;
+  std::shared_ptr<trace::Printer> previousLogger_;
 };
 
 }  // namespace
@@ -44,7 +50,7 @@ std::unique_ptr<Dependency> NewDependency() {
 
   std::string trace = helpers::Getenv(trace::kTraceEnvironmentVariable);
   if (trace.empty()) trace = dependency->CoreConfig()->Trace();
-  trace::SetLogger(trace::NewLogger(trace));
+  dependency->InstallLogger(trace::NewLogger(trace));
   return dependency;
 }
 

@@ -23,7 +23,7 @@ class Dependency {
 // Makes the container and runs its set-up: loads the core configuration (creating it when
 // missing), stores the configured colour preference and re-decides colours, and installs the
 // trace logger for ORRIVAN_TRACE (when non-empty) or the configured trace setting. The logger
-// lives as long as the container: destroying the container puts the silent logger back and
+// lives as long as the container: destroying the container puts the previous logger back and
 // closes a trace file.
 std::unique_ptr<Dependency> NewDependency();
 

@@ -13,8 +13,8 @@ namespace offerdesk::common::errors {
 enum class Kind {
   kGeneric,
   // File system.
-  kNotExist,          // the file or directory does not exist
-  kPermission,        // access denied
+  kNotExist,    // the file or directory does not exist
+  kPermission,  // access denied
   // Plug-in configuration paths.
   kInvalidPath,         // "invalid path"
   kPathTypeNotMatched,  // "path type not matched"

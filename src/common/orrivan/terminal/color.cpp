@@ -69,7 +69,8 @@ bool DecideColors(std::string_view environment, std::string_view configured, boo
 }
 
 bool ColorsEnabled() {
-  return DecideColors(helpers::Getenv(kColorEnvironmentVariable), UserAskedForColors(), TerminalSupportsColors());
+  return DecideColors(helpers::Getenv(kColorEnvironmentVariable), UserAskedForColors(),
+                      TerminalSupportsColors());
 }
 
 void InitColorSupport() { colorizeWithEscapes.store(ColorsEnabled(), std::memory_order_relaxed); }

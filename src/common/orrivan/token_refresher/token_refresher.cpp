@@ -2,7 +2,8 @@
 
 namespace offerdesk::common::token_refresher {
 
-errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher, configuration::ReadWriter& config) {
+errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher,
+                                                  configuration::ReadWriter& config) {
   auto tokens = refresher.Refresh(config.RefreshToken());
   if (!tokens) return std::unexpected(tokens.error());
   config.SetAccessToken(tokens->accessToken);

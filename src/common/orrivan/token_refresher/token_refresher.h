@@ -26,6 +26,7 @@ class TokenRefresher {
 // Exchanges the refresh token stored in `config` through `refresher` and stores both new tokens
 // there; returns the new access token. On failure nothing is stored. The one way tokens are
 // renewed, whether a request met a 401 or a plug-in asked for it.
-errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher, configuration::ReadWriter& config);
+errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher,
+                                                  configuration::ReadWriter& config);
 
 }  // namespace offerdesk::common::token_refresher

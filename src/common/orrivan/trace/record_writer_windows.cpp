@@ -40,9 +40,7 @@ class FdWriter : public RecordWriter {
 
 }  // namespace
 
-std::unique_ptr<RecordWriter> NewStandardErrorWriter() {
-  return std::make_unique<FdWriter>(2, false);
-}
+std::unique_ptr<RecordWriter> NewStandardErrorWriter() { return std::make_unique<FdWriter>(2, false); }
 
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
   // The setting holds UTF-8; the wide call keeps names outside the ANSI code page intact.

@@ -12,7 +12,8 @@ namespace {
 // Every parsing case of the public JSON test suite: y_ must be accepted, n_ refused, and i_
 // may go either way but must come back (no crash, no hang).
 TEST(JsonReaderTest, FollowsTheJsonTestSuite) {
-  const std::filesystem::path dir = std::filesystem::path(OFFERDESK_TEST_DATA_DIR) / "json-test-suite/test_parsing";
+  const std::filesystem::path dir =
+      std::filesystem::path(OFFERDESK_TEST_DATA_DIR) / "json-test-suite/test_parsing";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();

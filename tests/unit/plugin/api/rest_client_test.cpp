@@ -18,7 +18,8 @@ TEST(ClientPresentationTest, NamesTheProgramAndTheConfiguredLocale) {
 
   const auto presentation = ClientPresentation(config);
   EXPECT_EQ(presentation.locale, "pt_BR");
-  EXPECT_EQ(common::terminal::Decolorize(presentation.loginExpired), "\nYour login state has expired. Use 'orrivan login' to relogin and try again.\n");
+  EXPECT_EQ(common::terminal::Decolorize(presentation.loginExpired),
+            "\nYour login state has expired. Use 'orrivan login' to relogin and try again.\n");
   ASSERT_TRUE(presentation.refreshFailed);
   EXPECT_EQ(presentation.refreshFailed("boom"),
             "\nAuthentication failed. Unable to refresh auth token: boom. Try again later.\n");

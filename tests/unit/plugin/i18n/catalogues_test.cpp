@@ -78,12 +78,11 @@ TEST_P(CataloguesInStepTest, EveryLocaleHasTheEnglishIdsWithTheirPlaceholders) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothCatalogues, CataloguesInStepTest,
-    ::testing::Values(PluginCatalogues(), common::i18n::SharedCatalogues()),
-    [](const ::testing::TestParamInfo<CatalogueSet>& param) {
-      return std::string(param.index == 0 ? "Plugin" : "Shared");
-    });
+INSTANTIATE_TEST_SUITE_P(BothCatalogues, CataloguesInStepTest,
+                         ::testing::Values(PluginCatalogues(), common::i18n::SharedCatalogues()),
+                         [](const ::testing::TestParamInfo<CatalogueSet>& param) {
+                           return std::string(param.index == 0 ? "Plugin" : "Shared");
+                         });
 
 }  // namespace
 }  // namespace offerdesk::plugin::i18n

@@ -82,8 +82,9 @@ TEST(PluginCatalogueTest, LoadingALocaleWithoutCatalogueFails) {
     SCOPED_TRACE(locale);
     auto loaded = loadFromAsset(PluginCatalogues(), locale);
     ASSERT_FALSE(loaded.has_value());
-    EXPECT_EQ(loaded.error().Message(),
-              "Asset " + resourcePath(PluginCatalogues()) + resourcePath(PluginCatalogues()).substr(6, 1) + locale + ".all.json not found");
+    EXPECT_EQ(loaded.error().Message(), "Asset " + resourcePath(PluginCatalogues()) +
+                                            resourcePath(PluginCatalogues()).substr(6, 1) + locale +
+                                            ".all.json not found");
     EXPECT_FALSE(initWithLocale(PluginCatalogues(), locale).has_value());
   }
 }

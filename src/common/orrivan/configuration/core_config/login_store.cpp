@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/file_helpers/file.h"
-#include "common/helpers/environment.h"
 #include "common/file_helpers/hidden_dir.h"
+#include "common/helpers/environment.h"
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 
 namespace offerdesk::common::configuration {

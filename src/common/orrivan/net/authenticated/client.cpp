@@ -24,7 +24,8 @@ std::chrono::seconds Timeout(configuration::Reader& config) {
 }
 
 std::unique_ptr<ClientWrapper> NewClient(std::shared_ptr<configuration::ReadWriter> config,
-                                         Presentation presentation, std::shared_ptr<http::HttpClient> httpClient) {
+                                         Presentation presentation,
+                                         std::shared_ptr<http::HttpClient> httpClient) {
   rest::Client client{std::move(httpClient), DefaultHeader(*config, presentation.locale)};
   auto refresher = token_refresher::NewUaaTokenRefresher(config->UaaEndpoint());
   return std::make_unique<ClientWrapper>(std::move(client), std::move(refresher), std::move(config),
@@ -45,7 +46,8 @@ void ClientWrapper::SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefr
   tokenRefresher_ = std::move(refresher);
 }
 
-rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV, const rest::Decoder& errV) {
+rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV,
+                                 const rest::Decoder& errV) {
   rest::DoResult result = wrappedClient_.Do(r, respV, {});
   EnsureResponse(result);
 
@@ -56,7 +58,8 @@ rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& r
         result.error = errors::Error(presentation_.loginExpired);
       } else {
         const std::string& cause = token.error().Message();
-        result.error = errors::Error(presentation_.refreshFailed ? presentation_.refreshFailed(cause) : cause);
+        result.error =
+            errors::Error(presentation_.refreshFailed ? presentation_.refreshFailed(cause) : cause);
       }
       return result;
     }
@@ -73,7 +76,9 @@ rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& r
   return result;
 }
 
-std::string userAgent() { return std::string("Orrivan CLI ") + kCliVersion + " / " + OFFERDESK_TARGET_OS + " "; }
+std::string userAgent() {
+  return std::string("Orrivan CLI ") + kCliVersion + " / " + OFFERDESK_TARGET_OS + " ";
+}
 
 std::vector<std::string> acceptLangs(std::string_view locale) {
   std::vector<std::string> langs{std::string(locale)};
@@ -109,7 +114,8 @@ std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::Read
 }
 
 std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
-                                             Presentation presentation, std::shared_ptr<http::Transport> transport) {
+                                             Presentation presentation,
+                                             std::shared_ptr<http::Transport> transport) {
   auto httpClient = std::make_shared<http::HttpClient>(
       std::make_shared<http::TraceLoggingTransport>(std::move(transport)), Timeout(*config));
   return NewClient(std::move(config), std::move(presentation), std::move(httpClient));

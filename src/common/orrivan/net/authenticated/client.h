@@ -65,7 +65,8 @@ std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::Read
 
 // The same over a given transport below the trace layer (tests give a local or in-memory one).
 std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
-                                             Presentation presentation, std::shared_ptr<http::Transport> transport);
+                                             Presentation presentation,
+                                             std::shared_ptr<http::Transport> transport);
 
 // An HTTP client over makeTransport() whose whole-exchange limit is the configured HTTP
 // timeout in seconds (0: none).

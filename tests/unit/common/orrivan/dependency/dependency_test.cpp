@@ -20,7 +20,8 @@ TEST(DependencyTest, TraceSettingFromEnvironmentWinsOverConfiguration) {
     bool enabled;
   };
   const Case cases[] = {
-      {"true", "false", true}, {"", "true", true}, {"", "false", false}, {"FALSE", "true", false}, {"", "", false},
+      {"true", "false", true},  {"", "true", true}, {"", "false", false},
+      {"FALSE", "true", false}, {"", "", false},
   };
   for (const auto& c : cases) {
     TempDir home;

@@ -67,8 +67,8 @@ TEST(InputEchoTest, PasswordQuestionLeavesTheTerminalEchoing) {
   if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal available";
   bool echoing_while_asked = true;
   // An unbuffered input that notes the terminal's state whenever the UI reads from it.
-  struct probe : std::streambuf {
-    probe(const PseudoTerminal& t, bool& seen) : t_(t), seen_(seen) {}
+  struct Probe : std::streambuf {
+    Probe(const PseudoTerminal& t, bool& seen) : t_(t), seen_(seen) {}
     int_type underflow() override {
       seen_ = t_.echoing();
       return pos_ < data_.size() ? traits_type::to_int_type(data_[pos_]) : traits_type::eof();

@@ -118,7 +118,8 @@ TEST(UITest, FailWithUsagePrintsTheHelpAndRaisesTheQuietFailure) {
     EXPECT_EQ(failure.Text(), errors::kQuietFailureText);
   }
   SetCommandHelpPrinter(nullptr);
-  EXPECT_EQ(console.out.str(), "FAILED\nIncorrect Usage.\n\nNAME:\n   service-broker-create - does things\n\n");
+  EXPECT_EQ(console.out.str(),
+            "FAILED\nIncorrect Usage.\n\nNAME:\n   service-broker-create - does things\n\n");
 }
 
 TEST(UITest, AskWritesTheQuestionToStandardOutputAndReadsOneLine) {

@@ -15,12 +15,12 @@
 namespace offerdesk::common::authenticated {
 namespace {
 
-using testing::FakeCoreConfig;
-using testing::FakeTransport;
-using testing::MakeResponse;
 using http::Header;
 using http::HttpRequest;
 using http::HttpResponse;
+using testing::FakeCoreConfig;
+using testing::FakeTransport;
+using testing::MakeResponse;
 
 // Finished texts as the layer above hands them down.
 Presentation TestPresentation(std::string locale = "en_US") {
@@ -71,7 +71,8 @@ errors::Expected<HttpResponse> AcceptOnlyFreshToken(const HttpRequest& r) {
 
 TEST(AuthenticatedClientTest, ExpiredTokenIsRefreshedOnceAndTheRequestResent) {
   Fixture f(AcceptOnlyFreshToken);
-  auto request = rest::NewRequest("POST", "https://console.example.com/rest/x").Body(nlohmann::json{{"a", 1}});
+  auto request =
+      rest::NewRequest("POST", "https://console.example.com/rest/x").Body(nlohmann::json{{"a", 1}});
   nlohmann::json answer;
   const auto result = f.client->Do(request, rest::DecodeInto(answer));
   EXPECT_FALSE(result.error.has_value());
@@ -98,7 +99,8 @@ TEST(AuthenticatedClientTest, FailedRefreshNamesTheCauseAndResendsNothing) {
   };
   const Case cases[] = {
       {errors::Error(errors::Kind::kInvalidToken, "Invalid auth token: Token has expired"), "log in again"},
-      {errors::Error(errors::Kind::kServerError, "Error response from server. StatusCode: 500; description: boom"),
+      {errors::Error(errors::Kind::kServerError,
+                     "Error response from server. StatusCode: 500; description: boom"),
        "refresh failed: Error response from server. StatusCode: 500; description: boom"},
   };
   for (const auto& c : cases) {
@@ -210,8 +212,9 @@ TEST(AuthenticatedClientTest, RefreshAgainstRealServersUpdatesTheLoginFile) {
   api.Start();
 
   testing::WriteFile(home / ".cf/config.json",
-                     R"({"ConfigVersion": 3, "Target": ")" + api.url() + R"(", "ApiVersion": "2", "UaaEndpoint": ")" +
-                         uaa.url() + R"(", "AccessToken": "bearer old-at", "RefreshToken": "old-rt"})");
+                     R"({"ConfigVersion": 3, "Target": ")" + api.url() +
+                         R"(", "ApiVersion": "2", "UaaEndpoint": ")" + uaa.url() +
+                         R"(", "AccessToken": "bearer old-at", "RefreshToken": "old-rt"})");
   auto config = configuration::NewCoreConfig([](const errors::Error& e) { FAIL() << e.Message(); });
   auto client = NewRESTClient(config, TestPresentation());
   auto request = rest::NewRequest("GET", api.url() + "/rest/ping");

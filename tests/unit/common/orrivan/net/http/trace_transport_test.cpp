@@ -39,7 +39,7 @@ TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
                            .Body(nlohmann::json{{"password", "hunter2"}, {"name", "n"}}));
   const auto response = transport.RoundTrip(request);
   ASSERT_TRUE(response.has_value());
-  EXPECT_EQ(response->body, R"({"access_token":"abc","token_type":"bearer"})");  // delivered whole
+  EXPECT_EQ(response->body, R"({"access_token":"abc","token_type":"bearer"})");   // delivered whole
   EXPECT_EQ(inner->requests.at(0).body, R"({"name":"n","password":"hunter2"})");  // sent whole
 
   const std::string text = trace.out.str();
@@ -62,7 +62,9 @@ TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
   EXPECT_NE(text.find(expected_response), std::string::npos) << text;
   EXPECT_EQ(text.find("secret-token"), std::string::npos);
   EXPECT_EQ(text.find("hunter2"), std::string::npos);
-  EXPECT_TRUE(RE2::PartialMatch(text, R"(^\nREQUEST: \[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)\]\nPOST )")) << text;
+  EXPECT_TRUE(
+      RE2::PartialMatch(text, R"(^\nREQUEST: \[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)\]\nPOST )"))
+      << text;
   EXPECT_TRUE(RE2::PartialMatch(text, R"(\nRESPONSE: \[[^]]+\] Elapsed: \d+ms\nHTTP/1.1 200)")) << text;
 }
 
@@ -70,8 +72,10 @@ TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
   CapturedTrace trace;
   auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) { return MakeResponse(201); });
   TraceLoggingTransport transport(inner);
-  auto request = Build(rest::NewRequest("PUT", "https://api.example.com/icon")
-                           .File("file", rest::File{"icon.png", std::make_shared<std::istringstream>("PNGDATA"), "image/png"}));
+  auto request =
+      Build(rest::NewRequest("PUT", "https://api.example.com/icon")
+                .File("file",
+                      rest::File{"icon.png", std::make_shared<std::istringstream>("PNGDATA"), "image/png"}));
   ASSERT_TRUE(transport.RoundTrip(request).has_value());
   EXPECT_NE(inner->requests.at(0).body.find("PNGDATA"), std::string::npos);
   const std::string text = trace.out.str();
@@ -81,8 +85,9 @@ TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
 
 TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {
   CapturedTrace trace;
-  auto inner = std::make_shared<FakeTransport>(
-      [](const HttpRequest&) -> errors::Expected<HttpResponse> { return errors::Fail(errors::Kind::kTransport, "refused"); });
+  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) -> errors::Expected<HttpResponse> {
+    return errors::Fail(errors::Kind::kTransport, "refused");
+  });
   TraceLoggingTransport transport(inner);
   auto request = Build(rest::NewRequest("GET", "https://api.example.com/"));
   EXPECT_FALSE(transport.RoundTrip(request).has_value());

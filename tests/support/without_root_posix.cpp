@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -149,6 +150,7 @@ void SkipTest(const std::string& why) { GTEST_SKIP() << why; }
 // In the parent: reports the child's assertion results in the running test.
 void ReportResults(std::string_view data) {
   std::string type, file, line, message;
+  std::optional<std::string> skipped;
   while (!data.empty()) {
     if (!TakeField(data, type) || !TakeField(data, file) || !TakeField(data, line) ||
         !TakeField(data, message)) {
@@ -161,14 +163,18 @@ void ReportResults(std::string_view data) {
       case ::testing::TestPartResult::kSuccess:
         break;
       case ::testing::TestPartResult::kSkip:
-        GTEST_SKIP() << message;
+        skipped = message;
+        break;
       case ::testing::TestPartResult::kFatalFailure:
-        GTEST_FAIL_AT(at, line_number) << message;
+        // Reported as fatal, as the body saw it, without returning: the results after it count.
+        ::testing::internal::AssertHelper(::testing::TestPartResult::kFatalFailure, at, line_number, "") =
+            ::testing::Message() << message;
         break;
       default:
         ADD_FAILURE_AT(at, line_number) << message;
     }
   }
+  if (skipped) GTEST_SKIP() << *skipped;
 }
 
 }  // namespace
