@@ -1,154 +1,73 @@
 #include "common/orrivan/configuration/core_config/login_file.h"
 
-#include <span>
-#include <string_view>
-#include <type_traits>
-#include <variant>
-
+#include "common/orrivan/configuration/core_config/field_table.h"
 #include "common/orrivan/configuration/core_config/json_fields.h"
 #include "common/orrivan/configuration/defaults.h"
 
 namespace offerdesk::common::configuration {
-namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Where a member lives in its record; its type says how the member is written and read.
-template <class Record>
-using Member = std::variant<std::string Record::*, bool Record::*, int32_t Record::*, int64_t Record::*,
-                            uint64_t Record::*, std::vector<PluginRepoEntry> Record::*, QuotaInfo Record::*,
-                            OrganizationInfo Record::*, SpaceInfo Record::*>;
-
-// One member of a record in the login file. A record's table lists its members in the order
-// the file has them; writing and reading both walk it.
-template <class Record>
-struct Field {
-  std::string_view key;
-  Member<Record> member;
-  bool omit_empty = false;  // an empty text is left out of the file
+template <>
+struct FieldTable<QuotaInfo> {
+  static constexpr Field<QuotaInfo> kFields[] = {
+      {"guid", &QuotaInfo::Guid, true},
+      {"name", &QuotaInfo::Name},
+      {"memory_limit", &QuotaInfo::MemoryLimit},
+      {"instance_memory_limit", &QuotaInfo::InstanceMemoryLimit},
+      {"total_routes", &QuotaInfo::RoutesLimit},
+      {"total_services", &QuotaInfo::ServicesLimit},
+      {"non_basic_services_allowed", &QuotaInfo::NonBasicServicesAllowed},
+      {"app_instance_limit", &QuotaInfo::AppInstanceLimit},
+  };
 };
 
-constexpr Field<QuotaInfo> kQuotaFields[] = {
-    {"guid", &QuotaInfo::Guid, true},
-    {"name", &QuotaInfo::Name},
-    {"memory_limit", &QuotaInfo::MemoryLimit},
-    {"instance_memory_limit", &QuotaInfo::InstanceMemoryLimit},
-    {"total_routes", &QuotaInfo::RoutesLimit},
-    {"total_services", &QuotaInfo::ServicesLimit},
-    {"non_basic_services_allowed", &QuotaInfo::NonBasicServicesAllowed},
-    {"app_instance_limit", &QuotaInfo::AppInstanceLimit},
+template <>
+struct FieldTable<OrganizationInfo> {
+  static constexpr Field<OrganizationInfo, QuotaInfo> kFields[] = {
+      {"Guid", &OrganizationInfo::Guid},
+      {"Name", &OrganizationInfo::Name},
+      {"QuotaDefinition", &OrganizationInfo::QuotaDefinition},
+  };
 };
 
-constexpr Field<OrganizationInfo> kOrganizationFields[] = {
-    {"Guid", &OrganizationInfo::Guid},
-    {"Name", &OrganizationInfo::Name},
-    {"QuotaDefinition", &OrganizationInfo::QuotaDefinition},
-};
-
-constexpr Field<SpaceInfo> kSpaceFields[] = {
-    {"Guid", &SpaceInfo::Guid},
-    {"Name", &SpaceInfo::Name},
-    {"AllowSSH", &SpaceInfo::AllowSSH},
+template <>
+struct FieldTable<SpaceInfo> {
+  static constexpr Field<SpaceInfo> kFields[] = {
+      {"Guid", &SpaceInfo::Guid},
+      {"Name", &SpaceInfo::Name},
+      {"AllowSSH", &SpaceInfo::AllowSSH},
+  };
 };
 
 // After "ConfigVersion", which only tells the format and is no member of the record.
-constexpr Field<LoginData> kLoginFields[] = {
-    {"Target", &LoginData::Target},
-    {"ApiVersion", &LoginData::ApiVersion},
-    {"AuthorizationEndpoint", &LoginData::AuthorizationEndpoint},
-    {"LoggregatorEndPoint", &LoginData::LoggregatorEndPoint},
-    {"DopplerEndPoint", &LoginData::DopplerEndPoint},
-    {"UaaEndpoint", &LoginData::UaaEndpoint},
-    {"RoutingApiEndpoint", &LoginData::RoutingApiEndpoint},
-    {"AccessToken", &LoginData::AccessToken},
-    {"SSHOAuthClient", &LoginData::SSHOAuthClient},
-    {"RefreshToken", &LoginData::RefreshToken},
-    {"OrganizationFields", &LoginData::OrganizationFields},
-    {"SpaceFields", &LoginData::SpaceFields},
-    {"SSLDisabled", &LoginData::SSLDisabled},
-    {"AsyncTimeout", &LoginData::AsyncTimeout},
-    {"Trace", &LoginData::Trace},
-    {"ColorEnabled", &LoginData::ColorEnabled},
-    {"Locale", &LoginData::Locale},
-    {"PluginRepos", &LoginData::PluginRepos},
-    {"MinCliVersion", &LoginData::MinCliVersion},
-    {"MinRecommendedCliVersion", &LoginData::MinRecommendedCliVersion},
+template <>
+struct FieldTable<LoginData> {
+  static constexpr Field<LoginData, OrganizationInfo, SpaceInfo> kFields[] = {
+      {"Target", &LoginData::Target},
+      {"ApiVersion", &LoginData::ApiVersion},
+      {"AuthorizationEndpoint", &LoginData::AuthorizationEndpoint},
+      {"LoggregatorEndPoint", &LoginData::LoggregatorEndPoint},
+      {"DopplerEndPoint", &LoginData::DopplerEndPoint},
+      {"UaaEndpoint", &LoginData::UaaEndpoint},
+      {"RoutingApiEndpoint", &LoginData::RoutingApiEndpoint},
+      {"AccessToken", &LoginData::AccessToken},
+      {"SSHOAuthClient", &LoginData::SSHOAuthClient},
+      {"RefreshToken", &LoginData::RefreshToken},
+      {"OrganizationFields", &LoginData::OrganizationFields},
+      {"SpaceFields", &LoginData::SpaceFields},
+      {"SSLDisabled", &LoginData::SSLDisabled},
+      {"AsyncTimeout", &LoginData::AsyncTimeout},
+      {"Trace", &LoginData::Trace},
+      {"ColorEnabled", &LoginData::ColorEnabled},
+      {"Locale", &LoginData::Locale},
+      {"PluginRepos", &LoginData::PluginRepos},
+      {"MinCliVersion", &LoginData::MinCliVersion},
+      {"MinRecommendedCliVersion", &LoginData::MinRecommendedCliVersion},
+  };
 };
 
-std::span<const Field<QuotaInfo>> FieldsOf(const QuotaInfo&) { return kQuotaFields; }
-std::span<const Field<OrganizationInfo>> FieldsOf(const OrganizationInfo&) { return kOrganizationFields; }
-std::span<const Field<SpaceInfo>> FieldsOf(const SpaceInfo&) { return kSpaceFields; }
-std::span<const Field<LoginData>> FieldsOf(const LoginData&) { return kLoginFields; }
+namespace {
 
-// Adds the record's listed members to the object `out`, in table order.
-template <class Record>
-void WriteMembers(const Record& record, Json& out) {
-  for (const Field<Record>& field : FieldsOf(record)) {
-    const std::string key(field.key);
-    std::visit(
-        [&](auto member) {
-          const auto& value = record.*member;
-          using T = std::decay_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::string>) {
-            if (!field.omit_empty || !value.empty()) out[key] = value;
-          } else if constexpr (std::is_same_v<T, std::vector<PluginRepoEntry>>) {
-            out[key] = PluginReposToJson(value);
-          } else if constexpr (std::is_class_v<T>) {
-            Json nested = Json::object();
-            WriteMembers(value, nested);
-            out[key] = std::move(nested);
-          } else {
-            out[key] = value;
-          }
-        },
-        field.member);
-  }
-}
-
-template <class Record>
-void DecodeRecord(const Json& value, const std::string& path, FieldDecoder& d, Record& record);
-
-// Decodes the member `key` of a record whose members are named `prefix` + key in messages;
-// false when the record has no member of that name.
-template <class Record>
-bool DecodeMember(const std::string& key, const Json& value, const std::string& prefix, FieldDecoder& d,
-                  Record& record) {
-  for (const Field<Record>& field : FieldsOf(record)) {
-    if (!EqualFold(key, field.key)) continue;
-    const std::string path = prefix + std::string(field.key);
-    std::visit(
-        [&](auto member) {
-          auto& out = record.*member;
-          using T = std::decay_t<decltype(out)>;
-          if constexpr (std::is_same_v<T, std::string>) {
-            d.String(value, path, out);
-          } else if constexpr (std::is_same_v<T, bool>) {
-            d.Bool(value, path, out);
-          } else if constexpr (std::is_same_v<T, int32_t>) {
-            d.Int32(value, path, out);
-          } else if constexpr (std::is_same_v<T, int64_t>) {
-            d.Int64(value, path, out);
-          } else if constexpr (std::is_same_v<T, uint64_t>) {
-            d.Uint64(value, path, out);
-          } else if constexpr (std::is_same_v<T, std::vector<PluginRepoEntry>>) {
-            d.PluginRepos(value, path, out);
-          } else {
-            DecodeRecord(value, path, d, out);
-          }
-        },
-        field.member);
-    return true;
-  }
-  return false;
-}
-
-// A nested record: members it does not list are dropped.
-template <class Record>
-void DecodeRecord(const Json& value, const std::string& path, FieldDecoder& d, Record& record) {
-  if (value.is_null()) return;
-  if (!value.is_object()) return d.Mismatch(value, path, "object");
-  for (const auto& [key, member] : value.items()) DecodeMember(key, member, path + ".", d, record);
-}
+using Json = nlohmann::ordered_json;
 
 bool IsCurrentVersion(const Json& document) {
   const Json* version = nullptr;
