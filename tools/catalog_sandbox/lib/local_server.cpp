@@ -1,9 +1,39 @@
 #include "local_server.h"
 
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 
 namespace offerdesk::tools {
+namespace {
+
+// Each accepted connection is served whole by one task on one worker thread, so the task's
+// number tells connections apart exactly, where client ports may be reused.
+thread_local unsigned long long t_connection = 0;
+std::atomic<unsigned long long> g_next_connection{0};
+
+class NumberedTasks : public httplib::TaskQueue {
+ public:
+  explicit NumberedTasks(size_t threads) : pool_(threads) {}
+  void enqueue(std::function<void()> fn) override {
+    const unsigned long long id = ++g_next_connection;
+    pool_.enqueue([fn = std::move(fn), id] {
+      t_connection = id;
+      fn();
+      t_connection = 0;
+    });
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+};
+
+// Enough workers that a few hanging answers and idle kept-alive connections leave room for
+// the next client.
+constexpr size_t kWorkers = 16;
+
+}  // namespace
 
 LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) { KeepConnections(); }
 
@@ -20,14 +50,23 @@ void LocalServer::KeepConnections() {
   // Headers and body go out in two writes; without this the second waits for the client's
   // delayed acknowledgement (about 40 ms) and every exchange looks that slow.
   server_->set_tcp_nodelay(true);
+  server_->new_task_queue = [] { return new NumberedTasks(kWorkers); };
+  // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind a port that
+  // is taken and share its clients; a taken port must be reported instead.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
 }
 
 LocalServer::~LocalServer() { Stop(); }
 
 void LocalServer::Start(int port) {
-  server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
-    std::lock_guard lock(mutex_);
-    client_ports_.insert(req.remote_port);
+  // An answer written to a client that has gone away must fail the write, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    Count(req);
+    return httplib::Server::HandlerResponse::Unhandled;
   });
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
@@ -58,9 +97,32 @@ void LocalServer::Stop() {
   }
 }
 
+void LocalServer::Count(const httplib::Request& req) {
+  std::lock_guard lock(mutex_);
+  if (!ignored_prefix_.empty() && req.path.starts_with(ignored_prefix_)) return;
+  connections_.insert(t_connection);
+  ++requests_;
+}
+
+void LocalServer::IgnoreInCounts(std::string prefix) {
+  std::lock_guard lock(mutex_);
+  ignored_prefix_ = std::move(prefix);
+}
+
 int LocalServer::accepted_connections() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(client_ports_.size());
+  return static_cast<int>(connections_.size());
+}
+
+int LocalServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void LocalServer::ResetCounts() {
+  std::lock_guard lock(mutex_);
+  connections_.clear();
+  requests_ = 0;
 }
 
 std::string LocalServer::url() const {

@@ -24,20 +24,29 @@ class LocalServer {
 
   httplib::Server& server() { return *server_; }
   // Binds (to `port`, or an ephemeral port when 0), starts the listening thread and waits
-  // until it accepts connections. A logger set on server() afterwards replaces the connection
-  // counting.
+  // until it accepts connections. A pre-routing handler set on server() afterwards replaces
+  // the counting.
   void Start(int port = 0);
   void Stop();
 
   int port() const { return port_; }
+  bool tls() const { return tls_; }
   // "http://127.0.0.1:<port>" (or https).
   std::string url() const;
-  // Number of distinct client connections (told apart by their client port) that have
-  // carried at least one request so far.
+
+  // Requests whose path starts with `prefix` are left out of the counts below (a test's own
+  // side channel must not look like the client's traffic).
+  void IgnoreInCounts(std::string prefix);
+  // Number of client connections that have carried at least one counted request since the
+  // start or the last ResetCounts().
   int accepted_connections() const;
+  // Number of counted requests since the start or the last ResetCounts().
+  int requests() const;
+  void ResetCounts();
 
  private:
   void KeepConnections();
+  void Count(const httplib::Request& req);
 
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
@@ -45,7 +54,9 @@ class LocalServer {
   std::thread thread_;
   std::atomic<bool> listen_ended_{false};
   mutable std::mutex mutex_;
-  std::set<int> client_ports_;
+  std::string ignored_prefix_;
+  std::set<unsigned long long> connections_;
+  int requests_ = 0;
 };
 
 }  // namespace offerdesk::tools
