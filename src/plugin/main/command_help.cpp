@@ -13,14 +13,14 @@ const common::cli::HelpTitles& CommandHelpTitles() {
 }
 
 common::cli::CommandSpec ToCommandSpec(const common::plugin::Command& command) {
-  common::cli::CommandSpec spec;
-  spec.Name = command.Name;
-  spec.Usage = command.Usage;
-  spec.Description = command.Description;
+  common::cli::CommandSpec parserCommand;
+  parserCommand.Name = command.Name;
+  parserCommand.Usage = command.Usage;
+  parserCommand.Description = command.Description;
   if (command.Flags) {
-    for (const auto& flag : *command.Flags) spec.Flags.push_back({flag.Name, flag.Description});
+    for (const auto& flag : *command.Flags) parserCommand.Flags.push_back({flag.Name, flag.Description});
   }
-  return spec;
+  return parserCommand;
 }
 
 void InitCommandHelp() {
