@@ -1,6 +1,9 @@
 // The catalog client against the local catalog service over real HTTP and HTTPS: the whole road
 // of a request (endpoints, detection, token refresh stored in the login file) and how many
 // connections it opens per host.
+#include <memory>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "catalog_service.h"
@@ -70,25 +73,93 @@ class CatalogAgainstSandboxTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<CatalogRepository> repository_;
 };
 
-TEST_P(CatalogAgainstSandboxTest, BrokerLifecycleOnTheDetectedBackEnd) {
-  ASSERT_TRUE(repository_->IsBSSEnabled());
-  const nlohmann::json broker = {{"name", "it broker+1"},
-                                 {"broker_url", "https://broker.example.com"},
-                                 {"auth_username", "admin"},
-                                 {"auth_password", "s3cret"},
-                                 {"visibilities", {{{"organization_name", "sandbox-org"}}}}};
-  auto created = repository_->CreateServiceBroker(broker, false);
-  ASSERT_TRUE(created) << created.error().Message();
+// The whole life of a broker on either back end: the provisioning catalog (detected) and the
+// console API (chosen through the environment).
+TEST_P(CatalogAgainstSandboxTest, BrokerLifecycleOnBothBackEnds) {
+  for (const char* backEnd : {"", "TOV"}) {
+    SCOPED_TRACE(*backEnd ? backEnd : "detected");
+    env_.Set(std::string(kServiceBrokerEndpointEnvironmentVariable), backEnd);
+    EXPECT_EQ(repository_->IsBSSEnabled(), *backEnd == '\0');
+    nlohmann::json broker = {{"name", "it broker+1"},
+                             {"broker_url", "https://broker.example.com"},
+                             {"auth_username", "admin"},
+                             {"auth_password", "s3cret"},
+                             {"visibilities", {{{"organization_name", "sandbox-org"}}}}};
+    auto created = repository_->CreateServiceBroker(broker, false);
+    ASSERT_TRUE(created) << created.error().Message();
 
-  auto found = repository_->FindServiceBrokerByName("it broker+1");
-  ASSERT_TRUE(found) << found.error().Message();
-  ASSERT_TRUE(found->has_value());
-  EXPECT_EQ((*found)->URL, "https://broker.example.com");
+    broker["name"] = "it broker 2";
+    broker["originalName"] = "it broker+1";
+    auto updated = repository_->UpdateServiceBroker(broker, true, true, "it broker+1");
+    ASSERT_TRUE(updated) << updated.error().Message();
+    EXPECT_FALSE(updated->Warnings.empty()) << "syndication switched off is worth a warning";
 
-  ASSERT_TRUE(repository_->DeleteServiceBroker("it broker+1"));
-  auto gone = repository_->FindServiceBrokerByName("it broker+1");
+    auto found = repository_->FindServiceBrokerByName("it broker 2");
+    ASSERT_TRUE(found) << found.error().Message();
+    ASSERT_TRUE(found->has_value());
+    EXPECT_EQ((*found)->URL, "https://broker.example.com");
+
+    ASSERT_TRUE(repository_->DeleteServiceBroker("it broker 2"));
+    auto gone = repository_->FindServiceBrokerByName("it broker 2");
+    ASSERT_TRUE(gone) << gone.error().Message();
+    // The console API answers a find with "broker_exists": false; the provisioning catalog 404.
+    EXPECT_TRUE(!gone->has_value() || !(*gone)->Exists);
+  }
+}
+
+TEST_P(CatalogAgainstSandboxTest, TemplatesAreRegisteredAndDeregistered) {
+  ASSERT_TRUE(repository_->RegisterTemplate("go gin", "https://templates.example.com/go-gin.json"));
+  auto registry = repository_->GetTemplateRegistries();
+  ASSERT_TRUE(registry) << registry.error().Message();
+  EXPECT_EQ(registry->at("go gin"), "https://templates.example.com/go-gin.json");
+
+  ASSERT_TRUE(repository_->DeregisterTemplate("go gin"));
+  registry = repository_->GetTemplateRegistries();
+  ASSERT_TRUE(registry) << registry.error().Message();
+  EXPECT_FALSE(registry->contains("go gin"));
+}
+
+TEST_P(CatalogAgainstSandboxTest, OfferingMetadataIconAndDelete) {
+  auto offering = repository_->FindServiceOfferingByLabel("Speech to Text");
+  ASSERT_TRUE(offering && offering->has_value());
+  const std::string guid = (*offering)->Metadata.Guid;
+
+  ASSERT_TRUE(repository_->UpdateServiceOfferingMetadata(guid, {{"displayName", "Speech"}}, true));
+  auto again = repository_->UpdateServiceOfferingMetadata(guid, {{"displayName", "Speech"}}, true);
+  ASSERT_FALSE(again);
+  EXPECT_FALSE(again.error().Message().empty());
+
+  auto icon = std::make_shared<std::istringstream>(std::string("\xFF\xD8\xFF\xE0 not really a jpeg"));
+  auto uploaded = repository_->UploadIcon(guid, "32x32", icon);
+  ASSERT_TRUE(uploaded) << uploaded.error().Message();
+
+  ASSERT_TRUE(repository_->DeleteServiceOffering("Speech to Text"));
+  auto gone = repository_->FindServiceOfferingByLabel("Speech to Text");
   ASSERT_TRUE(gone) << gone.error().Message();
   EXPECT_FALSE(gone->has_value());
+}
+
+// A deployment in trouble never reads as success.
+TEST_P(CatalogAgainstSandboxTest, TroubleIsReportedNotHidden) {
+  struct Case {
+    tools::FaultKind kind;
+    std::string text;  // a part of the error text
+  };
+  const Case cases[] = {
+      {tools::FaultKind::kErrorNoMessage, "Status code: 503"},
+      {tools::FaultKind::kErrorText, "Status code: 503"},
+      {tools::FaultKind::kGarbage, ""},
+      {tools::FaultKind::kCut, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(tools::FaultKindName(c.kind)));
+    service_->SetFault(tools::Fault{c.kind, 503, {Listener::kConsole}, 1});
+    auto offerings = repository_->GetServiceOfferings();
+    ASSERT_FALSE(offerings) << "a failure reported as " << offerings->size() << " offerings";
+    EXPECT_NE(offerings.error().Message().find(c.text), std::string::npos) << offerings.error().Message();
+  }
+  auto recovered = repository_->GetServiceOfferings();
+  ASSERT_TRUE(recovered) << recovered.error().Message();
 }
 
 TEST_P(CatalogAgainstSandboxTest, OfferingsAndTemplatesComeBackDecoded) {

@@ -543,14 +543,21 @@ TEST_F(CatalogServiceTest, HangingAnswerEndsWhenTheClientGivesUp) {
   Reply reply = Console("GET", "/");
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(reply.error, httplib::Error::Read);
+  console_->set_read_timeout(30, 0);  // the next answer comes, however busy the machine
   EXPECT_EQ(Console("GET", "/").status, 200);
 }
 
 TEST_F(CatalogServiceTest, HangingAnswerEndsWhenTheServiceStops) {
   service_.SetFault(Fault{FaultKind::kHang, 500, {Listener::kConsole}, 0});
   std::thread waiting([this] { EXPECT_NE(Console("GET", "/").status, 200); });
-  while (service_.counts(Listener::kConsole).requests == 0)
+  for (int tries = 0; service_.counts(Listener::kConsole).requests == 0; ++tries) {
+    if (tries == 2000) {
+      service_.Stop();
+      waiting.join();
+      FAIL() << "the request never reached the service";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   service_.Stop();
   waiting.join();
 }
