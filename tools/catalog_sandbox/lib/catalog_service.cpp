@@ -235,7 +235,14 @@ void CatalogService::AddRoutes() {
        }},
       {"PUT", "/rest/services/deleteServiceBroker", Access::kAdmin,
        [this](const Call& c) { return catalog_.DeleteBroker(std::nullopt, c.http.body); }},
-      {"GET", "/rest/v2/services", Access::kUser, [this](const Call&) { return catalog_.ListOfferings(); }},
+      {"GET", "/rest/v2/services", Access::kUser,
+       [this](const Call& c) {
+         // The console lists offerings only with their relations inlined one level deep.
+         if (Query(c.http, "inline-relations-depth") != "1") {
+           return ErrorAnswer(400, "The offering list needs inline-relations-depth=1.");
+         }
+         return catalog_.ListOfferings();
+       }},
       {"POST", "/rest/services/newServiceOffering/", Access::kAdmin,
        [this](const Call& c) { return catalog_.CreateOffering(c.http.body); }},
       {"PUT", "/rest/services/updateServiceOfferingByName/*", Access::kAdmin,
