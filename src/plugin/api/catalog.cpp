@@ -47,15 +47,13 @@ std::string EscapeBrokerName(std::string_view name) {
 // as "+".
 std::string EscapeSegment(std::string_view segment) { return common::http::QueryEscape(segment); }
 
-bool IsSuccess(int status) { return status >= 200 && status <= 299; }
-
 // What a request sent with an error record came to. A non-empty "message" in an error body
 // wins; then the send's own error. An error answer whose body held no "message" is still a
 // failure, the status-code error with the raw body: a failed create must never read as created.
 Expected<void> Outcome(const common::rest::DoResult& sent, const ConsoleAPIError& apiError) {
   if (!apiError.Message.empty()) return Fail(apiError.AsError());
   if (sent.error) return Fail(*sent.error);
-  if (!IsSuccess(sent.StatusCode())) {
+  if (!common::rest::IsSuccessStatus(sent.StatusCode())) {
     return Fail(common::rest::ErrorResponse(sent.StatusCode(), sent.response ? sent.response->body : ""));
   }
   return {};

@@ -67,7 +67,7 @@ errors::Expected<RefreshedTokens> UaaTokenRefresher::Refresh(const std::string& 
     return std::unexpected(errors::ServerError(response.status_code, Description));
   }
   // An error answer that decoded but names no error carries no tokens either.
-  if (response.status_code < 200 || response.status_code > 299) {
+  if (!rest::IsSuccessStatus(response.status_code)) {
     return std::unexpected(rest::ErrorResponse(response.status_code, response.body));
   }
   if (AccessToken.empty()) {

@@ -74,7 +74,7 @@ DoResult Client::Do(Request& r, const ResponseTarget& respV, const Decoder& errV
   result.response = std::move(*response);
   const http::HttpResponse& res = *result.response;
 
-  if (res.status_code < 200 || res.status_code > 299) {
+  if (!IsSuccessStatus(res.status_code)) {
     if (!res.body.empty() && errV && DecodeWhole(res.body, errV)) return result;
     result.error = ErrorResponse(res.status_code, res.body);
     return result;

@@ -63,6 +63,9 @@ struct DoResult {
   int StatusCode() const { return response ? response->status_code : 0; }
 };
 
+// Whether an HTTP status counts as success: 200 to 299.
+constexpr bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
 // A non-success answer: "Error response from server. Status code: <status>; message: <body>",
 // kind kErrorResponse, with the status in Status() and the raw body in Detail().
 errors::Error ErrorResponse(int StatusCode, const std::string& Message);
