@@ -11,6 +11,15 @@ using Json = nlohmann::ordered_json;
 
 std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+void Broker::CreatedBy(const SandboxUser& user) {
+  creator_name = user.name;
+  creator_id = user.id;
+  creator_email = user.email;
+  creator_client = "cf";
+  org = user.org;
+  org_id = user.org_id;
+}
+
 Answer JsonAnswer(int status, const Json& value) {
   return Answer{status, std::make_shared<const std::string>(Dump(value))};
 }
@@ -363,12 +372,7 @@ Answer CatalogState::CreateBroker(BrokerForm form, const SandboxUser& user, std:
     return ErrorAnswer(409, "Service broker '" + name + "' already exists.");
   Broker broker;
   broker.guid = NewGuid();
-  broker.creator_name = user.name;
-  broker.creator_id = user.id;
-  broker.creator_email = user.email;
-  broker.creator_client = "cf";
-  broker.org = user.org;
-  broker.org_id = user.org_id;
+  broker.CreatedBy(user);
   broker.created_at = broker.updated_at = NowStamp();
   const std::vector<std::string> warnings = BrokerWarnings(*doc, name, no_billing, false);
   TakeDocument(broker, std::move(*doc));

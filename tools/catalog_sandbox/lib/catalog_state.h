@@ -50,6 +50,10 @@ struct Broker {
   std::string org_id;
   std::string created_at;
   std::string updated_at;
+
+  // Records `user`, through the command line's client "cf", as the broker's creator and its
+  // organisation as the owner.
+  void CreatedBy(const SandboxUser& user);
 };
 
 // A public service offering, with the metadata and entity fields of the console's list.

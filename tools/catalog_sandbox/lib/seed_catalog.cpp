@@ -57,13 +57,7 @@ Broker DataBroker() {
   broker.url = "https://data-broker.sandbox.example/v2";
   broker.auth_username = "broker-admin";
   broker.auth_password = "d4ta-broker-s3cret";
-  const SandboxUser admin = SandboxAdmin();
-  broker.creator_name = admin.name;
-  broker.creator_id = admin.id;
-  broker.creator_email = admin.email;
-  broker.creator_client = "cf";
-  broker.org = admin.org;
-  broker.org_id = admin.org_id;
+  broker.CreatedBy(SandboxAdmin());
   broker.created_at = "2023-11-02T08:15:00Z";
   broker.updated_at = "2024-03-18T13:02:41Z";
   return broker;
