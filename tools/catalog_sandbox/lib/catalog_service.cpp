@@ -431,6 +431,13 @@ ListenerCounts CatalogService::counts(Listener listener) const {
 
 void CatalogService::ResetCounts() {
   for (Listener listener : kListeners) server(listener).ResetCounts();
+  std::lock_guard lock(journal_mutex_);
+  journal_.clear();
+}
+
+std::vector<RecordedRequest> CatalogService::requests() const {
+  std::lock_guard lock(journal_mutex_);
+  return journal_;
 }
 
 Json CatalogService::StateJson() const {
@@ -462,6 +469,11 @@ void CatalogService::Serve(Listener listener, const httplib::Request& req, httpl
   if (listener == Listener::kConsole && path.starts_with(kControlPrefix)) {
     Write(Control(req), res);
     return;
+  }
+  {
+    std::lock_guard lock(journal_mutex_);
+    journal_.push_back(RecordedRequest{listener, req.method, req.target.empty() ? req.path : req.target,
+                                       req.get_header_value("Authorization"), req.body});
   }
   if (std::optional<Fault> fault = TakeFault(listener)) {
     ApplyFault(*fault, req, res);

@@ -78,6 +78,15 @@ struct CatalogServiceOptions {
   bool expired_token = false;  // start with the printed access token already expired
 };
 
+// One request as it arrived, for tests that check what a client put on the wire.
+struct RecordedRequest {
+  Listener listener;
+  std::string method;
+  std::string target;  // path and query as the client wrote them, still percent-encoded
+  std::string authorization;
+  std::string body;
+};
+
 struct ListenerCounts {
   int connections = 0;  // client connections that carried at least one request
   int requests = 0;
@@ -122,7 +131,11 @@ class CatalogService {
   void SetProvisioning(ProvisioningMode mode);
   ProvisioningMode provisioning() const;
   ListenerCounts counts(Listener listener) const;
+  // Forgets the counts and the recorded requests.
   void ResetCounts();
+  // Every request since the start or the last ResetCounts, control requests left out, in the
+  // order they arrived.
+  std::vector<RecordedRequest> requests() const;
   // URLs, tokens, switches and counts, as the control API reports them.
   nlohmann::ordered_json StateJson() const;
 
@@ -169,6 +182,8 @@ class CatalogService {
   std::mutex hang_mutex_;
   std::condition_variable hang_cv_;
   std::vector<Route> routes_[3];  // by Listener
+  mutable std::mutex journal_mutex_;
+  std::vector<RecordedRequest> journal_;
 };
 
 }  // namespace offerdesk::tools

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalog_service.h"
+#include "e2e/offerdesk_fixture.h"
+
+namespace offerdesk::testing {
+
+// The real executable against a local catalog service started for each test, with a logged-in
+// administrator: the login file names the service's token endpoint and holds its tokens, and
+// the endpoint variables point at its console API and provisioning catalog.
+class SandboxTest : public OfferdeskTest {
+ protected:
+  // Options for the service; override to change them before it starts.
+  virtual tools::CatalogServiceOptions ServiceOptions() { return {}; }
+
+  void SetUp() override {
+    service_ = std::make_unique<tools::CatalogService>(ServiceOptions());
+    service_->Start();
+    WriteLogin(
+        "\"Target\": \"https://api.sandbox.example\", \"ApiVersion\": \"2.128.0\", \"UaaEndpoint\": \"" +
+        service_->token_url() + "\", \"AccessToken\": \"" + service_->access_token() +
+        "\", \"RefreshToken\": \"" + service_->refresh_token() + "\"");
+    service_->ResetCounts();
+  }
+
+  void TearDown() override { service_->Stop(); }
+
+  // Runs offerdesk with the service's endpoints; `env` adds to or overrides them.
+  ProcessResult RunCatalog(const std::vector<std::string>& args,
+                           std::map<std::string, std::optional<std::string>> env = {},
+                           const std::string& input = "") {
+    std::map<std::string, std::optional<std::string>> base = {
+        {"CONSOLE_API_ENDPOINT", service_->console_url()},
+        {"BSS_CATALOG_API_ENDPOINT", service_->provisioning_url()},
+    };
+    if (!service_->ca_file().empty()) base["SSL_CERT_FILE"] = service_->ca_file().string();
+    for (auto& [name, value] : env) base[name] = value;
+    return Run(args, base, input);
+  }
+
+  // The requests that reached the console API and the provisioning catalog (not the token
+  // endpoint), as "METHOD target" lines, since the last ResetCounts.
+  std::vector<std::string> CatalogRequests() const {
+    std::vector<std::string> lines;
+    for (const auto& request : service_->requests()) {
+      if (request.listener == tools::Listener::kToken) continue;
+      lines.push_back(request.method + " " + request.target);
+    }
+    return lines;
+  }
+
+  // The catalog requests that change something (every method but GET).
+  std::vector<tools::RecordedRequest> Changes() const {
+    std::vector<tools::RecordedRequest> changes;
+    for (const auto& request : service_->requests()) {
+      if (request.listener != tools::Listener::kToken && request.method != "GET") changes.push_back(request);
+    }
+    return changes;
+  }
+
+  std::unique_ptr<tools::CatalogService> service_;
+};
+
+}  // namespace offerdesk::testing
