@@ -1,19 +1,9 @@
 #include "common/orrivan/terminal/table.h"
 
-#include "common/helpers/utf8.h"
 #include "common/orrivan/terminal/color.h"
+#include "common/orrivan/terminal/terminal_width.h"
 
 namespace offerdesk::common::terminal {
-
-std::size_t CodePointCount(std::string_view text) {
-  std::size_t count = 0;
-  while (!text.empty()) {
-    const std::size_t len = helpers::UTF8SequenceLength(text, 0);
-    text.remove_prefix(len == 0 ? 1 : len);
-    ++count;
-  }
-  return count;
-}
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
     : writer_(writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
@@ -35,7 +25,7 @@ void PrintableTable::Print() {
 void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
   // Cells beyond the headings have no column width: they are printed unpadded.
   for (std::size_t i = 0; i < row.size() && i < maxSizes_.size(); ++i) {
-    const std::size_t size = CodePointCount(Decolorize(row[i]));
+    const std::size_t size = TerminalWidth(Decolorize(row[i]));
     if (size > maxSizes_[i]) maxSizes_[i] = size;
   }
 }
@@ -59,7 +49,7 @@ void PrintableTable::printRow(const std::vector<std::string>& row) {
 std::string PrintableTable::cellValue(std::size_t col, std::string_view value) const {
   std::string cell(value);
   if (col + 1 < headers_.size()) {
-    const std::size_t size = CodePointCount(Decolorize(value));
+    const std::size_t size = TerminalWidth(Decolorize(value));
     if (maxSizes_[col] > size) cell.append(maxSizes_[col] - size, ' ');
   }
   cell += "   ";

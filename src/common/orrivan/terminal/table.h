@@ -28,9 +28,10 @@ class Table {
 };
 
 // The table the UI hands out. Every cell is padded with blanks to its column's width, measured
-// in code points without colour sequences, and followed by three blanks; the last column (and
-// any cell beyond the headings) is not padded. Headings are bold, each row's first cell is
-// highlighted. Widths only grow, also from one Print to the next.
+// in terminal columns (TerminalWidth: a CJK character takes two) without colour sequences, and
+// followed by three blanks; the last column (and any cell beyond the headings) is not padded.
+// Headings are bold, each row's first cell is highlighted. Widths only grow, also from one Print
+// to the next.
 class PrintableTable : public Table {
  public:
   PrintableTable(std::ostream& writer, std::vector<std::string> headers);
@@ -52,9 +53,5 @@ class PrintableTable : public Table {
 };
 
 std::unique_ptr<Table> NewPrintableTable(std::ostream& writer, std::vector<std::string> headers);
-
-// The number of Unicode code points in a UTF-8 text; each byte that does not start a valid
-// sequence counts as one.
-std::size_t CodePointCount(std::string_view text);
 
 }  // namespace offerdesk::common::terminal

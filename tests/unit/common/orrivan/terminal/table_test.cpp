@@ -67,13 +67,26 @@ TEST(PrintableTableTest, LaysOutColumnsWithColoursOff) {
        {"k     v   \n"
         "key   value   extra   x   \n"
         "k2    v   \n"}},
-      {"code points, not bytes, make a cell's width",
+      {"terminal columns, not bytes or code points, make a cell's width",
        {"name", "x"},
-       {{{"caf\xC3\xA9", "1"}, {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "2"}, {"ab", "3"}}},
-       {"name   x   \n"
-        "caf\xC3\xA9   1   \n"
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E    2   \n"
-        "ab     3   \n"}},
+       {{{"caf\xC3\xA9", "1"},                           // precomposed \u00E9
+         {"cafe\xCC\x81", "2"},                          // e and a combining acute accent
+         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "3"},  // three wide characters: six columns
+         {"ab", "4"}}},
+       {"name     x   \n"
+        "caf\xC3\xA9     1   \n"
+        "cafe\xCC\x81     2   \n"
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E   3   \n"
+        "ab       4   \n"}},
+      {"a CJK first column lines up with an ASCII one",
+       {"service", "plan"},
+       {{{"\xE7\x94\xBB\xE5\x83\x8F\xE5\x87\xA6\xE7\x90\x86", "standard"},  // 画像処理
+         {"image-processing", "lite"},
+         {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", "free"}}},  // 한국어
+       {"service            plan   \n"
+        "\xE7\x94\xBB\xE5\x83\x8F\xE5\x87\xA6\xE7\x90\x86           standard   \n"
+        "image-processing   lite   \n"
+        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4             free   \n"}},
       {"later rows widen a column; lines already printed keep theirs",
        {"id", "url"},
        {{{"a", "x"}}, {{"much-longer", "y"}, {"b", "z"}}, {{"c", "w"}}},
@@ -117,26 +130,6 @@ TEST(PrintableTableTest, ColouredCellsLineUpWithPlainOnes) {
             "name            state   \n"
             "db              ready   \n"
             "cache-service   pending   \n");
-}
-
-TEST(CodePointCountTest, CountsCodePointsAndStrayBytes) {
-  struct Case {
-    std::string text;
-    std::size_t want;
-  };
-  const std::vector<Case> cases = {
-      {"", 0},
-      {"abc", 3},
-      {"caf\xC3\xA9", 4},
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 2},
-      {"\xF0\x9F\x98\x80!", 2},
-      {"\xFF\xFE", 2},      // bytes that start nothing
-      {"\xE6\x97", 2},      // a cut-off sequence counts byte by byte
-      {"\xC0\xAF", 2},      // an overlong form is not a code point
-      {"\xED\xA0\x80", 3},  // nor is a surrogate
-      {"a\x80z", 3},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CodePointCount(c.text), c.want) << ::testing::PrintToString(c.text);
 }
 
 }  // namespace
