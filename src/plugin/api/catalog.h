@@ -26,7 +26,8 @@ inline constexpr std::string_view kBSSCatalogApiEndpointEnvironmentVariable = "B
 // "BSS" sends broker requests to the provisioning catalog and "TOV" to the console API, both
 // without asking the provisioning catalog; any other value leaves the choice to it.
 inline constexpr std::string_view kServiceBrokerEndpointEnvironmentVariable = "SERVICE_BROKER_ENDPOINT";
-// The plug-in configuration key that holds the console API endpoint (set by console-api).
+// The plug-in configuration key that holds the console API endpoint (set by console-api); the
+// empty text means none is set.
 inline constexpr std::string_view kConsoleApiEndpointConfigKey = "ConsoleApiEndpoint";
 
 // The catalog service as the commands see it. Broker requests go to the provisioning catalog

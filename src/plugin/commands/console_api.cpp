@@ -9,23 +9,18 @@
 
 namespace offerdesk::plugin::commands {
 
+using api::kConsoleApiEndpointConfigKey;
 using common::i18n::T;
 using common::terminal::CommandColor;
 using common::terminal::EntityNameColor;
-
-namespace {
-
-// The plug-in configuration key that holds the endpoint; the empty text means none is set.
-constexpr char kConsoleApiEndpointKey[] = "ConsoleApiEndpoint";
-
-}  // namespace
 
 void ConsoleApi::Run(const common::cli::Context& cliContext) {
   auto& config = context_.PluginConfig();
 
   if (cliContext.Bool("unset")) {
     ui_->Say(T("Unsetting console api endpoint..."));
-    if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui_->Failed(stored.error().Message());
+    if (auto stored = config.Set(kConsoleApiEndpointConfigKey, ""); !stored)
+      ui_->Failed(stored.error().Message());
     ui_->Ok();
     ui_->Say("\n" + T("No console api endpoint set."));
     return;
@@ -39,7 +34,7 @@ void ConsoleApi::Run(const common::cli::Context& cliContext) {
   }
 
   // A read error counts as no endpoint.
-  const auto endpoint = config.GetString(kConsoleApiEndpointKey);
+  const auto endpoint = config.GetString(kConsoleApiEndpointConfigKey);
   if (endpoint.ok() && !endpoint.value.empty()) {
     ui_->Say(T("Console API endpoint: ") + EntityNameColor(endpoint.value));
   } else {
@@ -53,7 +48,8 @@ void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   ui_->Say(T("Setting console api endpoint to {{.Endpoint}}...", {{"Endpoint", EntityNameColor(endpoint)}}));
 
   // The old endpoint is dropped before the new one is tried: a failed probe leaves none.
-  if (auto stored = config.Set(kConsoleApiEndpointKey, ""); !stored) ui_->Failed(stored.error().Message());
+  if (auto stored = config.Set(kConsoleApiEndpointConfigKey, ""); !stored)
+    ui_->Failed(stored.error().Message());
   if (endpoint.empty()) {
     ui_->Ok();
     return;
@@ -64,7 +60,8 @@ void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   auto request = common::rest::NewRequest("GET", url);
   if (const auto probe = client->Do(request); probe.error) ui_->Failed(probe.error->Message());
 
-  if (auto stored = config.Set(kConsoleApiEndpointKey, url); !stored) ui_->Failed(stored.error().Message());
+  if (auto stored = config.Set(kConsoleApiEndpointConfigKey, url); !stored)
+    ui_->Failed(stored.error().Message());
   ui_->Ok();
   ui_->Say("\n" + T("Console API endpoint: ") + EntityNameColor(url));
 }
