@@ -1,13 +1,35 @@
 #include "plugin/commands/service_broker_delete.h"
 
+#include "common/orrivan/terminal/color.h"
+#include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
+#include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
+
+using common::terminal::EntityNameColor;
+using i18n::T;
 
 void ServiceBrokerDelete::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui_);
   RequireEndpointAndLogin(context_, *ui_);
-  FailNotAvailable(*ui_);
+
+  const std::string& brokerName = cliContext.Args()[0];
+  const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
+  if (!ConfirmUnlessForced(
+          cliContext, *ui_,
+          T("Are you sure you want to delete the service broker '{{.ServiceBrokerName}}'?", values))) {
+    return;
+  }
+  ui_->Say(T("Deleting service broker '{{.ServiceBrokerName}}'...", values));
+
+  // No lookup first: the service itself reports a broker it does not know.
+  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  if (const auto deleted = repository->DeleteServiceBroker(brokerName); !deleted) {
+    ui_->Failed(deleted.error().Message());
+  }
+  ui_->Ok();
+  ui_->Say(T("Service broker '{{.ServiceBrokerName}}' was deleted.", values));
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -1,13 +1,93 @@
 #include "plugin/commands/service_offering.h"
 
+#include "common/orrivan/terminal/color.h"
+#include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
+#include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
+
+using common::terminal::EntityNameColor;
+using i18n::T;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& texts, std::string_view separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += texts[i];
+  }
+  return joined;
+}
+
+// Overloaded lambdas for std::visit.
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+}  // namespace
 
 void ServiceOffering::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui_);
   RequireEndpointAndLogin(context_, *ui_);
-  FailNotAvailable(*ui_);
+
+  const std::string& offeringLabel = cliContext.Args()[0];
+  const i18n::TemplateValues values = {{"ServiceOfferingLabel", EntityNameColor(offeringLabel)}};
+  ui_->Say(T("Getting the info of service offering '{{.ServiceOfferingLabel}}'...", values));
+
+  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  const auto found = repository->FindServiceOfferingByLabel(offeringLabel);
+  if (!found) ui_->Failed(found.error().Message());
+  if (!found->has_value())
+    ui_->Failed(T("Service offering '{{.ServiceOfferingLabel}}' was not found.", values));
+  printResponse(**found);
+}
+
+void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringInfo) {
+  ui_->Ok();
+  offeringTable_ = ui_->Table({"", ""});
+
+  const auto& metadata = offeringInfo.Metadata;
+  const auto& entity = offeringInfo.Entity;
+  // The offering's own URL in the catalogue and its unique id are the service's business.
+  addFieldToTable(T("Label:"), entity.Label);
+  addFieldToTable(T("Provider:"), entity.Provider);
+  addFieldToTable(T("Version:"), entity.Version);
+  addFieldToTable(T("GUID:"), metadata.Guid);
+  addFieldToTable(T("URL:"), entity.Url);
+  addFieldToTable(T("Info URL:"), entity.InfoUrl);
+  addFieldToTable(T("Documentation URL:"), entity.DocumentUrl);
+  addFieldToTable(T("Timeout:"), entity.Timeout);
+  addFieldToTable(T("Service Broker GUID:"), entity.ServiceBrokerGuid);
+  addFieldToTable(T("Service Plans URL:"), entity.ServicePlansUrl);
+  addFieldToTable(T("Created:"), metadata.Created);
+  addFieldToTable(T("Updated:"), metadata.Updated);
+  addFieldToTable(T("Tags:"), entity.Tags);
+  addFieldToTable(T("Requires:"), entity.Requires);
+  addFieldToTable(T("Active:"), entity.IsActive);
+  addFieldToTable(T("Bindable:"), entity.IsBindable);
+  addFieldToTable(T("Plan Updateable:"), entity.IsPlanUpdateable);
+  addFieldToTable(T("Description:"), entity.Description);
+  addFieldToTable(T("Long Description:"), entity.LongDescription);
+
+  offeringTable_->Print();
+  ui_->Say("");
+}
+
+void ServiceOffering::addFieldToTable(const std::string& label, const FieldValue& value) {
+  std::visit(Overloaded{
+                 [](std::monostate) {},
+                 [&](const std::string& text) {
+                   if (!text.empty()) offeringTable_->Add(label, text);
+                 },
+                 [&](const std::vector<std::string>& texts) {
+                   if (!texts.empty()) offeringTable_->Add(label, Join(texts, ", "));
+                 },
+                 [&](bool flag) { offeringTable_->Add(label, flag ? T("Yes") : T("No")); },
+             },
+             value);
 }
 
 }  // namespace offerdesk::plugin::commands

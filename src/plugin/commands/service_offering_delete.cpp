@@ -1,13 +1,34 @@
 #include "plugin/commands/service_offering_delete.h"
 
+#include "common/orrivan/terminal/color.h"
+#include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
+#include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
+
+using common::terminal::EntityNameColor;
+using i18n::T;
 
 void ServiceOfferingDelete::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui_);
   RequireEndpointAndLogin(context_, *ui_);
-  FailNotAvailable(*ui_);
+
+  const std::string& offeringLabel = cliContext.Args()[0];
+  const i18n::TemplateValues values = {{"OfferingLabel", EntityNameColor(offeringLabel)}};
+  if (!ConfirmUnlessForced(
+          cliContext, *ui_,
+          T("Are you sure you want to delete the service offering '{{.OfferingLabel}}'?", values))) {
+    return;
+  }
+  ui_->Say(T("Deleting service offering '{{.OfferingLabel}}'...", values));
+
+  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  if (const auto deleted = repository->DeleteServiceOffering(offeringLabel); !deleted) {
+    ui_->Failed(deleted.error().Message());
+  }
+  ui_->Ok();
+  ui_->Say(T("Service offering '{{.OfferingLabel}}' was deleted.", values));
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "plugin/commands/command.h"
+#include "plugin/models/service.h"
 
 namespace offerdesk::plugin::commands {
 
@@ -9,6 +12,11 @@ class ServiceOfferings : public Command {
  public:
   using Command::Command;
   void Run(const common::cli::Context& cliContext) override;
+
+ private:
+  // One row per offering, in the order the service sent them; `showDescription` adds the two
+  // description columns.
+  void printResponse(const std::vector<models::ServiceOfferingInfo>& offeringsInfo, bool showDescription);
 };
 
 }  // namespace offerdesk::plugin::commands

@@ -1,13 +1,34 @@
 #include "plugin/commands/template_deregister.h"
 
+#include "common/orrivan/terminal/color.h"
+#include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
+#include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
+
+using common::terminal::EntityNameColor;
+using i18n::T;
 
 void TemplateDeregister::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui_);
   RequireEndpointAndLogin(context_, *ui_);
-  FailNotAvailable(*ui_);
+
+  const std::string& templateId = cliContext.Args()[0];
+  const i18n::TemplateValues values = {{"TemplateID", EntityNameColor(templateId)}};
+  if (!ConfirmUnlessForced(
+          cliContext, *ui_,
+          T("Are you sure you want to deregister the template '{{.TemplateID}}'?", values))) {
+    return;
+  }
+  ui_->Say(T("Deregistering template '{{.TemplateID}}'...", values));
+
+  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  if (const auto deregistered = repository->DeregisterTemplate(templateId); !deregistered) {
+    ui_->Failed(deregistered.error().Message());
+  }
+  // OK says it all: there is no success line for a deregistration.
+  ui_->Ok();
 }
 
 }  // namespace offerdesk::plugin::commands

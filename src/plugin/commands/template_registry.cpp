@@ -1,13 +1,32 @@
 #include "plugin/commands/template_registry.h"
 
+#include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
+#include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
 
+using i18n::T;
+
 void TemplateRegistry::Run(const common::cli::Context& cliContext) {
+  // Positional arguments are ignored.
   (void)cliContext;
   RequireEndpointAndLogin(context_, *ui_);
-  FailNotAvailable(*ui_);
+  ui_->Say(T("Listing Orrivan template registry..."));
+
+  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  const auto registries = repository->GetTemplateRegistries();
+  if (!registries) ui_->Failed(registries.error().Message());
+
+  if (registries->empty()) {
+    ui_->Say(T("Template registry was empty."));
+    return;
+  }
+  ui_->Say("");
+  auto table = ui_->Table({T("ID"), T("URL")});
+  for (const auto& [id, url] : *registries) table->Add(id, url);
+  table->Print();
+  ui_->Say("");
 }
 
 }  // namespace offerdesk::plugin::commands

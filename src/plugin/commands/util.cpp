@@ -14,6 +14,12 @@ void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::ter
   common::configuration::PanicOnNotLoggedIn(context, ui);
 }
 
+bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::terminal::UI& ui,
+                         const std::string& question) {
+  if (cliContext.Bool("f")) return true;
+  return ui.Confirm(question + " (yes/no) ");
+}
+
 void FailNotAvailable(common::terminal::UI& ui) {
   ui.Failed("This command is not available in this build of offerdesk yet.");
 }

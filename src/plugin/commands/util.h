@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/cli/app.h"
 #include "common/orrivan/terminal/ui.h"
@@ -15,6 +16,12 @@ void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t co
 // The endpoint guard, then the login guard: every command that talks to the catalog service
 // runs them after its argument check.
 void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::terminal::UI& ui);
+
+// Whether a destructive command may go on: true at once with the option "f", otherwise the
+// answer to `question` + " (yes/no) ". Only y or yes (any case, blanks around ignored) goes on;
+// anything else, end of input included, means the command ends quietly with status 0.
+bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::terminal::UI& ui,
+                         const std::string& question);
 
 // Ends the command with FAILED: the catalog operations of this command are not in this build.
 [[noreturn]] void FailNotAvailable(common::terminal::UI& ui);
