@@ -1,13 +1,44 @@
 #include "plugin/commands/service_broker_create.h"
 
+#include "common/orrivan/terminal/color.h"
+#include "plugin/api/catalog.h"
+#include "plugin/commands/json_input.h"
 #include "plugin/commands/util.h"
+#include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
+
+using common::terminal::EntityNameColor;
+using i18n::T;
 
 void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui_);
   RequireEndpointAndLogin(context_, *ui_);
-  FailNotAvailable(*ui_);
+
+  const nlohmann::json broker = marshalJsonInCommand(cliContext.Args()[0], *ui_);
+  checkBrokerDocument(broker, *ui_);
+  const std::string brokerName = broker["name"].get<std::string>();
+  const common::i18n::TemplateValues name = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
+
+  ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", name));
+  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  const auto created = repository->CreateServiceBroker(broker, cliContext.Bool("no-billing"));
+  // The server's own text is not shown: it may be anything from a proxy's page to a stack trace.
+  if (!created) {
+    ui_->Failed("\n" +
+                T("A server error occurred while creating the service broker.\nCheck your JSON file or "
+                  "data, and try again later. If the problem continues, go to Support."));
+  }
+
+  ui_->Ok();
+  if (created->Warnings.empty()) {
+    ui_->Say(T("Service broker '{{.ServiceBrokerName}}' was created.", name));
+  } else {
+    ui_->Say("\n" +
+             T("Service broker '{{.ServiceBrokerName}}' was created with the following warnings:", name));
+    for (const auto& warning : created->Warnings) ui_->Say(warning);
+  }
+  ui_->Say("");
 }
 
 }  // namespace offerdesk::plugin::commands

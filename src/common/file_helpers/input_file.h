@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/orrivan/errors/error.h"
+
+namespace offerdesk::common::file_helpers {
+
+// What ReadInputFile found: the bytes read and whether they are the whole file.
+struct InputFile {
+  std::string contents;
+  // False when the file holds more than the limit; `contents` then stops at the limit.
+  bool complete = true;
+};
+
+// Reads a file the user named as input to a command, with a bound: at most `max_bytes` are
+// kept, and one more byte is read only to tell that the file goes on, so that an endless
+// device (/dev/zero) or a huge file cannot exhaust memory. A named pipe without a writer reads
+// as empty at once instead of waiting for one that may never come; a pipe with a writer (a
+// shell pipeline through /dev/stdin, a process substitution) is read to its end. Errors read
+// like ReadWholeFile's: "open /path: permission denied", "read /path: is a directory".
+errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes);
+
+}  // namespace offerdesk::common::file_helpers

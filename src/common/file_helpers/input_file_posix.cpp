@@ -1,0 +1,63 @@
+#include "common/file_helpers/input_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "common/file_helpers/file.h"
+
+namespace offerdesk::common::file_helpers {
+namespace {
+
+// Closes the descriptor when the read is over, whichever way it ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes) {
+  // Opening a FIFO for reading waits for a writer; without blocking it returns at once, and a
+  // FIFO that still has no writer then reads as end of file.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return errors::Fail(FileError("open", path, errno));
+  // Reads block again, so a pipe whose writer is slow is still read to its end.
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    return errors::Fail(FileError("open", path, errno));
+  }
+
+  InputFile file;
+  char buffer[64 * 1024];
+  while (true) {
+    // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one.
+    const std::size_t wanted = std::min(sizeof buffer, max_bytes + 1 - file.contents.size());
+    const ssize_t n = ::read(fd.get(), buffer, wanted);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errors::Fail(FileError("read", path, errno));
+    }
+    if (n == 0) break;
+    file.contents.append(buffer, static_cast<std::size_t>(n));
+    if (file.contents.size() > max_bytes) {
+      file.contents.resize(max_bytes);
+      file.complete = false;
+      break;
+    }
+  }
+  return file;
+}
+
+}  // namespace offerdesk::common::file_helpers

@@ -1,0 +1,271 @@
+#include "plugin/commands/json_input.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/file_helpers/file.h"
+#include "common/file_helpers/input_file.h"
+#include "common/helpers/ascii.h"
+#include "common/helpers/utf8.h"
+#include "common/json/json_reader.h"
+#include "common/orrivan/terminal/color.h"
+#include "common/orrivan/trace/sanitize.h"
+#include "plugin/i18n/i18n.h"
+
+namespace offerdesk::plugin::commands {
+
+using common::terminal::EntityNameColor;
+using common::terminal::UI;
+using i18n::T;
+
+namespace {
+
+// The code point of the valid UTF-8 sequence of `length` bytes at text[pos].
+char32_t DecodeAt(std::string_view text, std::size_t pos, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  switch (length) {
+    case 1:
+      return byte(0);
+    case 2:
+      return (char32_t{byte(0)} & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+      return (char32_t{byte(0)} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+      return (char32_t{byte(0)} & 0x07) << 18 | (char32_t{byte(1)} & 0x3F) << 12 |
+             (char32_t{byte(2)} & 0x3F) << 6 | (byte(3) & 0x3F);
+  }
+}
+
+// Unicode white space, as users' editors and keyboards produce it (a no-break space pasted from
+// a web page counts, as in the host's own trimming).
+bool IsUnicodeSpace(char32_t c) {
+  switch (c) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case U' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+// Length of the white-space character at text[pos], 0 when there is none.
+std::size_t SpaceAt(std::string_view text, std::size_t pos) {
+  const std::size_t length = common::helpers::UTF8SequenceLength(text, pos);
+  return length != 0 && IsUnicodeSpace(DecodeAt(text, pos, length)) ? length : 0;
+}
+
+// Length of the valid UTF-8 character that ends the text, 0 when its last bytes are not one.
+std::size_t LastCharacterLength(std::string_view text) {
+  for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
+    if (common::helpers::UTF8SequenceLength(text, text.size() - back) == back) return back;
+  }
+  return 0;
+}
+
+// The text without white space at either end.
+std::string_view TrimSpace(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t n = SpaceAt(text, 0);
+    if (n == 0) break;
+    text.remove_prefix(n);
+  }
+  while (!text.empty()) {
+    const std::size_t last = LastCharacterLength(text);
+    if (last == 0 || SpaceAt(text, text.size() - last) == 0) break;
+    text.remove_suffix(last);
+  }
+  return text;
+}
+
+// Whether the argument is JSON text rather than a file name: trimmed and with every blank and
+// tab removed, it begins with an opening brace directly followed by a double quote.
+bool IsJsonText(std::string_view argument) {
+  std::string compact;
+  for (char c : TrimSpace(argument)) {
+    if (c != ' ' && c != '\t') compact.push_back(c);
+    if (compact.size() == 2) break;
+  }
+  return compact == "{\"";
+}
+
+std::string PropertyName(std::string_view name) { return EntityNameColor(name); }
+
+[[noreturn]] void FailNotValidFile(const std::string& fileName, UI& ui) {
+  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", fileName}}));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether a password key in quotes `quote` starts at text[pos] (just after its opening quote),
+// and if so the position after its closing quote.
+std::size_t PasswordKeyEnd(std::string_view text, std::size_t pos, char quote) {
+  for (std::string_view key : {std::string_view("auth_password"), std::string_view("password")}) {
+    if (text.size() - pos > key.size() && common::helpers::EqualFold(text.substr(pos, key.size()), key) &&
+        text[pos + key.size()] == quote) {
+      return pos + key.size() + 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string MaskPasswords(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;  // text before this position is in `out` already
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char quote = text[i];
+    if (quote != '"' && quote != '\'') {
+      ++i;
+      continue;
+    }
+    const std::size_t keyEnd = PasswordKeyEnd(text, i + 1, quote);
+    if (keyEnd == 0) {
+      ++i;
+      continue;
+    }
+    std::size_t j = keyEnd;
+    while (j < text.size() && IsBlank(text[j])) ++j;
+    if (j == text.size() || text[j] != ':') {
+      i = keyEnd;
+      continue;
+    }
+    ++j;
+    while (j < text.size() && IsBlank(text[j])) ++j;
+    if (j == text.size()) break;
+
+    // The value: a quoted string up to its closing quote (escapes skipped) or the end of the
+    // text; anything else up to the next comma, closing brace or line end.
+    std::size_t valueStart = j;
+    std::size_t valueEnd = j;
+    const char valueQuote = text[j];
+    if (valueQuote == '"' || valueQuote == '\'') {
+      valueStart = j + 1;
+      valueEnd = valueStart;
+      while (valueEnd < text.size() && text[valueEnd] != valueQuote) {
+        valueEnd += text[valueEnd] == '\\' ? 2 : 1;
+      }
+      valueEnd = std::min(valueEnd, text.size());
+    } else {
+      while (valueEnd < text.size() && text[valueEnd] != ',' && text[valueEnd] != '}' &&
+             text[valueEnd] != '\n') {
+        ++valueEnd;
+      }
+      if (valueEnd == valueStart) {
+        i = valueEnd;
+        continue;
+      }
+    }
+    out.append(text.substr(copied, valueStart - copied));
+    out.append(common::trace::kPrivateDataPlaceholder);
+    copied = valueEnd;
+    i = valueEnd + 1;
+  }
+  if (copied < text.size()) out.append(text.substr(copied));
+  return out;
+}
+
+nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
+  if (IsJsonText(jsonStr)) {
+    auto parsed = common::json::Parse(jsonStr);
+    if (!parsed || !parsed->is_object()) {
+      ui.Failed(T("'{{.JsonText}}' is not a valid JSON.", {{"JsonText", MaskPasswords(jsonStr)}}));
+    }
+    return std::move(*parsed);
+  }
+
+  // A file name is taken exactly as typed, blanks included.
+  const std::string fileName = EntityNameColor(MaskPasswords(jsonStr));
+  if (!common::file_helpers::FileExists(jsonStr)) {
+    ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", fileName}}));
+  }
+  auto read = common::file_helpers::ReadInputFile(jsonStr, kMaxJsonFileBytes);
+  if (!read) {
+    ui.Failed(
+        T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", fileName}}));
+  }
+  if (!read->complete) FailNotValidFile(fileName, ui);
+  auto parsed = common::json::Parse(read->contents);
+  if (!parsed) FailNotValidFile(fileName, ui);
+  // A document that is just null is an empty one.
+  if (parsed->is_null()) return nlohmann::json::object();
+  if (!parsed->is_object()) FailNotValidFile(fileName, ui);
+  return std::move(*parsed);
+}
+
+void checkRequiredField(const nlohmann::json& payload, std::string_view fieldName, bool allowEmpty, UI& ui) {
+  const auto value = payload.find(fieldName);
+  if (value == payload.end() || value->is_null()) {
+    ui.Failed(
+        T("\"{{.PropertyName}}\" must be specified in JSON.", {{"PropertyName", PropertyName(fieldName)}}));
+  }
+  if (!value->is_string()) {
+    ui.Failed(
+        T("\"{{.PropertyName}}\" must be a string in JSON.", {{"PropertyName", PropertyName(fieldName)}}));
+  }
+  if (!allowEmpty && value->get_ref<const std::string&>().empty()) {
+    ui.Failed(
+        T("\"{{.PropertyName}}\" could not be empty in JSON.", {{"PropertyName", PropertyName(fieldName)}}));
+  }
+}
+
+void checkBrokerVisibilities(const nlohmann::json& brokerPayload, UI& ui) {
+  const auto visibilities = brokerPayload.find("visibilities");
+  if (visibilities == brokerPayload.end() || visibilities->is_null()) {
+    ui.Failed(T("\"visibilities\" must be specified in JSON."));
+  }
+  if (!visibilities->is_array()) ui.Failed(T("\"visibilities\" must be an array in JSON."));
+  if (visibilities->empty()) ui.Failed(T("\"visibilities\" could not be empty array in JSON."));
+  checkVisibilities(visibilities->get_ref<const nlohmann::json::array_t&>(), ui);
+}
+
+void checkVisibilities(const nlohmann::json::array_t& visibilities, UI& ui) {
+  for (const auto& visibility : visibilities) {
+    if (visibility.is_null()) ui.Failed(T("Service visibility could not be null in JSON."));
+    if (!visibility.is_object()) ui.Failed(T("\"visibilities\" must be an object array in JSON."));
+    const auto organization = visibility.find("organization_name");
+    if (organization == visibility.end() || organization->is_null()) {
+      ui.Failed(T("\"organization_name\" must be specified in service visibility."));
+    }
+    if (!organization->is_string())
+      ui.Failed(T("\"organization_name\" must be a string in service visibility."));
+    if (TrimSpace(organization->get_ref<const std::string&>()).empty()) {
+      ui.Failed(T("\"organization_name\" could not be empty in service visibility."));
+    }
+  }
+}
+
+void checkBrokerDocument(const nlohmann::json& payload, UI& ui) {
+  checkRequiredField(payload, "name", false, ui);
+  checkRequiredField(payload, "broker_url", false, ui);
+  checkRequiredField(payload, "auth_username", true, ui);
+  checkRequiredField(payload, "auth_password", true, ui);
+
+  // Only the JSON boolean true lifts the requirement; "true" as a string does not.
+  const auto ignore = payload.find("ignoreVisibilities");
+  const bool ignoreVisibilities = ignore != payload.end() && ignore->is_boolean() && ignore->get<bool>();
+  if (!ignoreVisibilities) {
+    checkBrokerVisibilities(payload, ui);
+    return;
+  }
+  // Not required then, but a list that is given must still be a proper one.
+  const auto visibilities = payload.find("visibilities");
+  if (visibilities == payload.end() || !visibilities->is_array()) return;
+  if (visibilities->empty()) ui.Failed(T("\"visibilities\" could not be empty array in JSON."));
+  checkVisibilities(visibilities->get_ref<const nlohmann::json::array_t&>(), ui);
+}
+
+}  // namespace offerdesk::plugin::commands

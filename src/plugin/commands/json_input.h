@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/orrivan/terminal/ui.h"
+
+// The broker document of service-broker-create and service-broker-update: loading it from the
+// command-line argument (JSON text or the name of a JSON file) and the checks the catalog
+// service requires before anything is sent. Each function either returns normally or ends the
+// command through ui.Failed with one translated message: the first problem found is the only
+// one reported, and the parser's own error text is never shown.
+namespace offerdesk::plugin::commands {
+
+// A broker document is a few kilobytes; a file beyond this is refused as not valid JSON without
+// being read whole (an endless device such as /dev/zero included).
+inline constexpr std::size_t kMaxJsonFileBytes = 16 * 1024 * 1024;
+
+// The document named by the argument: JSON text when, trimmed and with every blank and tab
+// removed, it begins with an opening brace directly followed by a double quote; otherwise the
+// name of a file holding the JSON. The result is always a JSON object (a file holding null
+// gives an empty one); duplicate members: the last one wins. In the failure messages the
+// argument is quoted as typed, with the value of any password member masked: terminal output
+// ends up pasted into tickets.
+nlohmann::json marshalJsonInCommand(const std::string& jsonStr, common::terminal::UI& ui);
+
+// The member `fieldName` must be present, not null, a string, and non-empty unless
+// `allowEmpty` (a string of blanks is not empty).
+void checkRequiredField(const nlohmann::json& payload, std::string_view fieldName, bool allowEmpty,
+                        common::terminal::UI& ui);
+
+// "visibilities" must be present, a non-empty array, and every element a visibility.
+void checkBrokerVisibilities(const nlohmann::json& brokerPayload, common::terminal::UI& ui);
+
+// Every element must be an object with a non-blank string "organization_name"; its other
+// members are not looked at. An empty list passes.
+void checkVisibilities(const nlohmann::json::array_t& visibilities, common::terminal::UI& ui);
+
+// The checks both broker commands run on a loaded document, in this order: "name" and
+// "broker_url" (non-empty strings), "auth_username" and "auth_password" (strings, may be empty),
+// then the visibilities, required unless "ignoreVisibilities" is the JSON boolean true. With it,
+// a list that is given must still be non-empty and hold only valid visibilities.
+void checkBrokerDocument(const nlohmann::json& payload, common::terminal::UI& ui);
+
+// The text with the value of every "auth_password" or "password" member masked, as far as the
+// text goes (a value cut short is masked to the end): the argument of a failure message may be
+// JSON text holding the broker's password. Keys and values in double or single quotes, or a
+// bare value up to the next comma or brace, are recognised; anything else stays as it is.
+std::string MaskPasswords(std::string_view text);
+
+}  // namespace offerdesk::plugin::commands

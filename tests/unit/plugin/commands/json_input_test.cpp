@@ -1,0 +1,328 @@
+#include "plugin/commands/json_input.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+#include "support/without_root.h"
+#include "unit/common/orrivan/terminal/scoped_colors.h"
+
+namespace offerdesk::plugin::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using offerdesk::testing::FailureOf;
+using offerdesk::testing::RecordingUI;
+using offerdesk::testing::RunWithoutRoot;
+using offerdesk::testing::TempDir;
+using offerdesk::testing::WriteFile;
+
+// What loading an argument came to: the document, or the one failure message.
+struct Loaded {
+  std::optional<json> payload;
+  std::optional<std::string> failure;
+};
+
+Loaded Load(const std::string& argument) {
+  RecordingUI ui;
+  Loaded loaded;
+  loaded.failure = FailureOf(ui, [&] { loaded.payload = marshalJsonInCommand(argument, ui); });
+  if (loaded.failure) loaded.payload.reset();
+  return loaded;
+}
+
+std::optional<std::string> FailureOfCheck(const std::function<void(RecordingUI&)>& check) {
+  RecordingUI ui;
+  return FailureOf(ui, [&] { check(ui); });
+}
+
+TEST(MarshalJsonInCommandTest, TellsJsonTextFromAFileName) {
+  struct Case {
+    std::string argument;
+    std::optional<json> payload;  // none: the failure below
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name":"a"})", json{{"name", "a"}}, ""},
+      // Blanks and tabs between the brace and the quote, and around the object.
+      {" \t{ \t \"name\" : \"my  broker\" }  ", json{{"name", "my  broker"}}, ""},
+      {"\n{\"name\":\"a\"}\r\n", json{{"name", "a"}}, ""},
+      {R"({"a":1,"a":2})", json{{"a", 2}}, ""},
+      {R"({"nested":{"list":[1,"two",null,true]}})",
+       json::parse(R"({"nested":{"list":[1,"two",null,true]}})"), ""},
+      // Cut short, or more than one value: quoted as typed.
+      {R"({"name":"a")", std::nullopt, R"('{"name":"a"' is not a valid JSON.)"},
+      {R"({"name":"a"} {"b":1})", std::nullopt, R"('{"name":"a"} {"b":1}' is not a valid JSON.)"},
+      {R"(  {"name":"a",})", std::nullopt, R"('  {"name":"a",}' is not a valid JSON.)"},
+      // A no-break space is trimmed when telling text from a file, but is no JSON white space.
+      {"\u00a0{\"name\":\"a\"}", std::nullopt, "'\u00a0{\"name\":\"a\"}' is not a valid JSON."},
+      // Not "{" directly followed by a double quote: a file name, taken as typed.
+      {"{'name':'a'}", std::nullopt, "File '{'name':'a'}' does not exist."},
+      {"{", std::nullopt, "File '{' does not exist."},
+      {R"([{"name":"a"}])", std::nullopt, R"(File '[{"name":"a"}]' does not exist.)"},
+      {"{\n\"name\":\"a\"}", std::nullopt, "File '{\n\"name\":\"a\"}' does not exist."},
+      {"", std::nullopt, "File '' does not exist."},
+      {" no-such-file.json ", std::nullopt, "File ' no-such-file.json ' does not exist."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const Loaded loaded = Load(c.argument);
+    if (c.payload) {
+      EXPECT_EQ(loaded.failure, std::nullopt);
+      EXPECT_EQ(loaded.payload, c.payload);
+    } else {
+      EXPECT_EQ(loaded.failure, c.failure);
+    }
+  }
+}
+
+TEST(MarshalJsonInCommandTest, MasksPasswordsInTheQuotedArgument) {
+  struct Case {
+    std::string argument;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name":"a","auth_password":"s3cret")",
+       R"('{"name":"a","auth_password":"[PRIVATE DATA HIDDEN]"' is not a valid JSON.)"},
+      {R"({"name":"a", "auth_password" : "s3c\"ret", "x":1)",
+       R"('{"name":"a", "auth_password" : "[PRIVATE DATA HIDDEN]", "x":1' is not a valid JSON.)"},
+      // Cut short inside the password: masked to the end.
+      {R"({"auth_password":"s3cr)", R"('{"auth_password":"[PRIVATE DATA HIDDEN]' is not a valid JSON.)"},
+      {R"({"auth_password": s3cret, "name":"a"})",
+       R"('{"auth_password": [PRIVATE DATA HIDDEN], "name":"a"}' is not a valid JSON.)"},
+      {R"({"Password":"s3cret",})", R"('{"Password":"[PRIVATE DATA HIDDEN]",}' is not a valid JSON.)"},
+      // Taken for a file name, still masked.
+      {"{'auth_password':'s3cret'}", "File '{'auth_password':'[PRIVATE DATA HIDDEN]'}' does not exist."},
+      // Not a password member: as typed.
+      {R"({"name":"password","auth_password_hint":"x")",
+       R"('{"name":"password","auth_password_hint":"x"' is not a valid JSON.)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(Load(c.argument).failure, c.failure);
+  }
+}
+
+class MarshalJsonFileTest : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name, const std::string& contents) {
+    WriteFile(dir_ / name, contents);
+    return (dir_ / name).string();
+  }
+  TempDir dir_;
+};
+
+TEST_F(MarshalJsonFileTest, ReadsTheDocumentOrNamesTheFile) {
+  struct Case {
+    std::string contents;
+    std::optional<json> payload;  // none: "not a valid JSON file"
+  };
+  const std::vector<Case> cases = {
+      {R"({"name":"a","visibilities":[{"organization_name":"o"}]})",
+       json::parse(R"({"name":"a","visibilities":[{"organization_name":"o"}]})")},
+      {"\n  {\"name\": \"a\"}\n\n", json{{"name", "a"}}},
+      {R"({"a":1,"a":2})", json{{"a", 2}}},
+      {"null", json::object()},
+      {" null\n", json::object()},
+      {"{}", json::object()},
+      {"[]", std::nullopt},
+      {R"([{"name":"a"}])", std::nullopt},
+      {R"("text")", std::nullopt},
+      {"42", std::nullopt},
+      {"", std::nullopt},
+      {"  \n", std::nullopt},
+      {R"({"name":"a")", std::nullopt},
+      {R"({"name":"a"} x)", std::nullopt},
+      {std::string("{\"name\":\"a\0\"}", 13), std::nullopt},
+      {"{\"name\":\"\xff\"}", std::nullopt},
+      {"{'name':'a'}", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contents);
+    const std::string path = File("broker.json", c.contents);
+    const Loaded loaded = Load(path);
+    if (c.payload) {
+      EXPECT_EQ(loaded.failure, std::nullopt);
+      EXPECT_EQ(loaded.payload, c.payload);
+    } else {
+      EXPECT_EQ(loaded.failure, "'" + path + "' is not a valid JSON file.");
+    }
+  }
+}
+
+TEST_F(MarshalJsonFileTest, FileNameIsTakenAsTypedAndShownInTheEntityColour) {
+  const std::string path = File(" spaced name.json", R"({"name":"a"})");
+  EXPECT_EQ(Load(path).payload, json::parse(R"({"name":"a"})"));
+
+  std::optional<std::string> failure;
+  {
+    offerdesk::testing::ScopedColors colors(true);
+    failure = Load((dir_ / "missing.json").string()).failure;
+  }
+  EXPECT_EQ(failure, "File '\x1b[1;36m" + (dir_ / "missing.json").string() + "\x1b[0m' does not exist.");
+}
+
+TEST_F(MarshalJsonFileTest, MissingDirectoryAndUnreadableFiles) {
+  const std::string missing = (dir_ / "missing.json").string();
+  EXPECT_EQ(Load(missing).failure, "File '" + missing + "' does not exist.");
+  const std::string below_a_file = File("plain", "{}") + "/broker.json";
+  EXPECT_EQ(Load(below_a_file).failure, "File '" + below_a_file + "' does not exist.");
+
+  EXPECT_EQ(Load(dir_.str()).failure,
+            "Could not open '" + dir_.str() + "'. Check your permission and try again.");
+
+  const std::string locked = File("locked.json", R"({"name":"a"})");
+  fs::permissions(locked, fs::perms::none);
+  RunWithoutRoot({dir_.path()}, [&] {
+    EXPECT_EQ(Load(locked).failure, "Could not open '" + locked + "'. Check your permission and try again.");
+  });
+}
+
+TEST_F(MarshalJsonFileTest, RefusesAFileBeyondTheLimitWithoutReadingItWhole) {
+  // Valid JSON, but far beyond any broker document.
+  const std::string path = File("huge.json", "{}" + std::string(kMaxJsonFileBytes, ' '));
+  EXPECT_EQ(Load(path).failure, "'" + path + "' is not a valid JSON file.");
+  const std::string at_limit = File("at-limit.json", "{}" + std::string(kMaxJsonFileBytes - 2, ' '));
+  EXPECT_EQ(Load(at_limit).payload, json::object());
+}
+
+TEST(CheckRequiredFieldTest, PresentStringAndNonEmptyUnlessAllowed) {
+  struct Case {
+    json payload;
+    bool allow_empty;
+    std::optional<std::string> failure;
+  };
+  const std::string specified = "\"name\" must be specified in JSON.";
+  const std::string string = "\"name\" must be a string in JSON.";
+  const std::string empty = "\"name\" could not be empty in JSON.";
+  const std::vector<Case> cases = {
+      {json{{"name", "a"}}, false, std::nullopt},
+      {json{{"name", "   "}}, false, std::nullopt},
+      {json{{"name", ""}}, false, empty},
+      {json{{"name", ""}}, true, std::nullopt},
+      {json::object(), false, specified},
+      {json::object(), true, specified},
+      {json{{"name", nullptr}}, true, specified},
+      {json{{"Name", "a"}}, true, specified},
+      {json{{"name", 1}}, true, string},
+      {json{{"name", 1.5}}, false, string},
+      {json{{"name", false}}, false, string},
+      {json{{"name", json::array({"a"})}}, false, string},
+      {json{{"name", json::object()}}, true, string},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload.dump() + (c.allow_empty ? " empty allowed" : ""));
+    EXPECT_EQ(
+        FailureOfCheck([&](RecordingUI& ui) { checkRequiredField(c.payload, "name", c.allow_empty, ui); }),
+        c.failure);
+  }
+}
+
+// A visibility naming `organization`.
+json Visibility(json organization) { return json{{"organization_name", std::move(organization)}}; }
+
+TEST(CheckVisibilitiesTest, FirstProblemOfTheListIsReported) {
+  struct Case {
+    json visibilities;  // discarded: no "visibilities" member at all
+    std::optional<std::string> failure;
+  };
+  const json org = Visibility("o");
+  const std::string blank = "\"organization_name\" could not be empty in service visibility.";
+  const std::string specified = "\"organization_name\" must be specified in service visibility.";
+  const std::vector<Case> cases = {
+      {json::array({org}), std::nullopt},
+      {json::array({org, json{{"organization_name", " o "}, {"extra", 1}}}), std::nullopt},
+      {json(json::value_t::discarded), "\"visibilities\" must be specified in JSON."},
+      {nullptr, "\"visibilities\" must be specified in JSON."},
+      {org, "\"visibilities\" must be an array in JSON."},
+      {"o", "\"visibilities\" must be an array in JSON."},
+      {json::array(), "\"visibilities\" could not be empty array in JSON."},
+      {json::array({org, nullptr}), "Service visibility could not be null in JSON."},
+      {json::array({"o"}), "\"visibilities\" must be an object array in JSON."},
+      {json::array({json::array()}), "\"visibilities\" must be an object array in JSON."},
+      {json::array({json::object()}), specified},
+      {json::array({Visibility(nullptr)}), specified},
+      {json::array({json{{"Organization_Name", "o"}}}), specified},
+      {json::array({Visibility(7)}), "\"organization_name\" must be a string in service visibility."},
+      {json::array({Visibility("")}), blank},
+      {json::array({Visibility("   ")}), blank},
+      {json::array({Visibility("\t\u3000\u00a0\n")}), blank},
+      // The first problem in list order wins.
+      {json::array({Visibility(""), nullptr}), blank},
+      {json::array({nullptr, Visibility("")}), "Service visibility could not be null in JSON."},
+  };
+  for (const auto& c : cases) {
+    json brokerPayload = json::object();
+    if (!c.visibilities.is_discarded()) brokerPayload["visibilities"] = c.visibilities;
+    SCOPED_TRACE(brokerPayload.dump());
+    EXPECT_EQ(FailureOfCheck([&](RecordingUI& ui) { checkBrokerVisibilities(brokerPayload, ui); }),
+              c.failure);
+  }
+  EXPECT_EQ(FailureOfCheck([](RecordingUI& ui) { checkVisibilities({}, ui); }), std::nullopt);
+}
+
+TEST(CheckBrokerDocumentTest, RequiredFieldsThenVisibilities) {
+  const json valid = {{"name", "b"},
+                      {"broker_url", "https://b.example.com"},
+                      {"auth_username", ""},
+                      {"auth_password", ""},
+                      {"visibilities", json::array({Visibility("o")})}};
+  // The valid document with `patch` applied (a null member removes it).
+  const auto doc = [&](const json& patch) {
+    json d = valid;
+    d.merge_patch(patch);
+    return d;
+  };
+  struct Case {
+    json payload;
+    std::optional<std::string> failure;
+  };
+  const std::string emptyArray = "\"visibilities\" could not be empty array in JSON.";
+  const std::string specified = "\"visibilities\" must be specified in JSON.";
+  const std::vector<Case> cases = {
+      {valid, std::nullopt},
+      // Required fields, in their order.
+      {json::object(), "\"name\" must be specified in JSON."},
+      {doc({{"name", ""}}), "\"name\" could not be empty in JSON."},
+      {doc({{"name", "   "}}), std::nullopt},
+      {doc({{"broker_url", nullptr}}), "\"broker_url\" must be specified in JSON."},
+      {doc({{"broker_url", ""}}), "\"broker_url\" could not be empty in JSON."},
+      {doc({{"auth_username", nullptr}, {"auth_password", nullptr}}),
+       "\"auth_username\" must be specified in JSON."},
+      {doc({{"auth_password", nullptr}}), "\"auth_password\" must be specified in JSON."},
+      {doc({{"auth_password", 1234}}), "\"auth_password\" must be a string in JSON."},
+      // Fields come before visibilities.
+      {doc({{"name", 1}, {"visibilities", nullptr}}), "\"name\" must be a string in JSON."},
+      // Without ignoreVisibilities true the list is required.
+      {doc({{"visibilities", nullptr}}), specified},
+      {doc({{"ignoreVisibilities", false}, {"visibilities", nullptr}}), specified},
+      {doc({{"ignoreVisibilities", "true"}, {"visibilities", nullptr}}), specified},
+      {doc({{"ignoreVisibilities", 1}, {"visibilities", nullptr}}), specified},
+      {doc({{"ignoreVisibilities", "true"}, {"visibilities", json::array()}}), emptyArray},
+      {doc({{"visibilities", json::object()}}), "\"visibilities\" must be an array in JSON."},
+      // With it the list is optional, but a given one is still checked.
+      {doc({{"ignoreVisibilities", true}, {"visibilities", nullptr}}), std::nullopt},
+      {doc({{"ignoreVisibilities", true}}), std::nullopt},
+      {doc({{"ignoreVisibilities", true}, {"visibilities", json::array()}}), emptyArray},
+      {doc({{"ignoreVisibilities", true}, {"visibilities", json::array({Visibility(" ")})}}),
+       "\"organization_name\" could not be empty in service visibility."},
+      {doc({{"ignoreVisibilities", true}, {"visibilities", json::array({nullptr})}}),
+       "Service visibility could not be null in JSON."},
+      // Not an array: nothing to look at.
+      {doc({{"ignoreVisibilities", true}, {"visibilities", "o"}}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload.dump());
+    EXPECT_EQ(FailureOfCheck([&](RecordingUI& ui) { checkBrokerDocument(c.payload, ui); }), c.failure);
+  }
+}
+
+}  // namespace
+}  // namespace offerdesk::plugin::commands
