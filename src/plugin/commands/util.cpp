@@ -20,8 +20,4 @@ bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::termina
   return ui.Confirm(question + " (yes/no) ");
 }
 
-void FailNotAvailable(common::terminal::UI& ui) {
-  ui.Failed("This command is not available in this build of offerdesk yet.");
-}
-
 }  // namespace offerdesk::plugin::commands

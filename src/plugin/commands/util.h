@@ -23,7 +23,4 @@ void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::ter
 bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::terminal::UI& ui,
                          const std::string& question);
 
-// Ends the command with FAILED: the catalog operations of this command are not in this build.
-[[noreturn]] void FailNotAvailable(common::terminal::UI& ui);
-
 }  // namespace offerdesk::plugin::commands
