@@ -18,7 +18,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
                          const std::string& input, int timeout_seconds) {
   ProcessResult result;
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+  // Close-on-exec: a child started by another thread at the same time must not inherit these ends
+  // (it would hold our output open until it exits). dup2 clears the flag on 0, 1 and 2.
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+    return result;
 
   // Build the child's environment before forking.
   std::map<std::string, std::string> vars;
