@@ -17,7 +17,8 @@ void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
 
   const nlohmann::json broker = marshalJsonInCommand(cliContext.Args()[0], *ui_);
   checkBrokerDocument(broker, *ui_);
-  const std::string brokerName = broker["name"].get<std::string>();
+  // checkBrokerDocument has made sure "name" is a non-empty string.
+  const std::string& brokerName = broker.at("name").get_ref<const std::string&>();
   const common::i18n::TemplateValues name = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
 
   ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", name));
