@@ -120,6 +120,13 @@ std::size_t PasswordKeyEnd(std::string_view text, std::size_t pos, char quote) {
   return 0;
 }
 
+// A given list of visibilities, required or not: it must not be empty, and every element must be
+// a visibility.
+void checkVisibilityList(const nlohmann::json& visibilities, UI& ui) {
+  if (visibilities.empty()) ui.Failed(T("\"visibilities\" could not be empty array in JSON."));
+  checkVisibilities(visibilities.get_ref<const nlohmann::json::array_t&>(), ui);
+}
+
 }  // namespace
 
 std::string MaskPasswords(std::string_view text) {
@@ -228,8 +235,7 @@ void checkBrokerVisibilities(const nlohmann::json& brokerPayload, UI& ui) {
     ui.Failed(T("\"visibilities\" must be specified in JSON."));
   }
   if (!visibilities->is_array()) ui.Failed(T("\"visibilities\" must be an array in JSON."));
-  if (visibilities->empty()) ui.Failed(T("\"visibilities\" could not be empty array in JSON."));
-  checkVisibilities(visibilities->get_ref<const nlohmann::json::array_t&>(), ui);
+  checkVisibilityList(*visibilities, ui);
 }
 
 void checkVisibilities(const nlohmann::json::array_t& visibilities, UI& ui) {
@@ -264,8 +270,7 @@ void checkBrokerDocument(const nlohmann::json& payload, UI& ui) {
   // Not required then, but a list that is given must still be a proper one.
   const auto visibilities = payload.find("visibilities");
   if (visibilities == payload.end() || !visibilities->is_array()) return;
-  if (visibilities->empty()) ui.Failed(T("\"visibilities\" could not be empty array in JSON."));
-  checkVisibilities(visibilities->get_ref<const nlohmann::json::array_t&>(), ui);
+  checkVisibilityList(*visibilities, ui);
 }
 
 }  // namespace offerdesk::plugin::commands
