@@ -1,21 +1,20 @@
 #include "plugin/commands/json_input.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/file_helpers/file.h"
 #include "common/file_helpers/input_file.h"
-#include "common/helpers/ascii.h"
 #include "common/helpers/utf8.h"
 #include "common/json/json_reader.h"
 #include "common/orrivan/terminal/color.h"
-#include "common/orrivan/trace/sanitize.h"
+#include "common/orrivan/trace/mask_secrets.h"
 #include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
 
 using common::terminal::EntityNameColor;
 using common::terminal::UI;
+using common::trace::MaskSecretsInText;
 using i18n::T;
 
 namespace {
@@ -106,20 +105,6 @@ std::string PropertyName(std::string_view name) { return EntityNameColor(name); 
   ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", fileName}}));
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Whether a password key in quotes `quote` starts at text[pos] (just after its opening quote),
-// and if so the position after its closing quote.
-std::size_t PasswordKeyEnd(std::string_view text, std::size_t pos, char quote) {
-  for (std::string_view key : {std::string_view("auth_password"), std::string_view("password")}) {
-    if (text.size() - pos > key.size() && common::helpers::EqualFold(text.substr(pos, key.size()), key) &&
-        text[pos + key.size()] == quote) {
-      return pos + key.size() + 1;
-    }
-  }
-  return 0;
-}
-
 // A given list of visibilities, required or not: it must not be empty, and every element must be
 // a visibility.
 void checkVisibilityList(const nlohmann::json& visibilities, UI& ui) {
@@ -129,73 +114,17 @@ void checkVisibilityList(const nlohmann::json& visibilities, UI& ui) {
 
 }  // namespace
 
-std::string MaskPasswords(std::string_view text) {
-  std::string out;
-  std::size_t copied = 0;  // text before this position is in `out` already
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char quote = text[i];
-    if (quote != '"' && quote != '\'') {
-      ++i;
-      continue;
-    }
-    const std::size_t keyEnd = PasswordKeyEnd(text, i + 1, quote);
-    if (keyEnd == 0) {
-      ++i;
-      continue;
-    }
-    std::size_t j = keyEnd;
-    while (j < text.size() && IsBlank(text[j])) ++j;
-    if (j == text.size() || text[j] != ':') {
-      i = keyEnd;
-      continue;
-    }
-    ++j;
-    while (j < text.size() && IsBlank(text[j])) ++j;
-    if (j == text.size()) break;
-
-    // The value: a quoted string up to its closing quote (escapes skipped) or the end of the
-    // text; anything else up to the next comma, closing brace or line end.
-    std::size_t valueStart = j;
-    std::size_t valueEnd = j;
-    const char valueQuote = text[j];
-    if (valueQuote == '"' || valueQuote == '\'') {
-      valueStart = j + 1;
-      valueEnd = valueStart;
-      while (valueEnd < text.size() && text[valueEnd] != valueQuote) {
-        valueEnd += text[valueEnd] == '\\' ? 2 : 1;
-      }
-      valueEnd = std::min(valueEnd, text.size());
-    } else {
-      while (valueEnd < text.size() && text[valueEnd] != ',' && text[valueEnd] != '}' &&
-             text[valueEnd] != '\n') {
-        ++valueEnd;
-      }
-      if (valueEnd == valueStart) {
-        i = valueEnd;
-        continue;
-      }
-    }
-    out.append(text.substr(copied, valueStart - copied));
-    out.append(common::trace::kPrivateDataPlaceholder);
-    copied = valueEnd;
-    i = valueEnd + 1;
-  }
-  if (copied < text.size()) out.append(text.substr(copied));
-  return out;
-}
-
 nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
   if (IsJsonText(jsonStr)) {
     auto parsed = common::json::Parse(jsonStr);
     if (!parsed || !parsed->is_object()) {
-      ui.Failed(T("'{{.JsonText}}' is not a valid JSON.", {{"JsonText", MaskPasswords(jsonStr)}}));
+      ui.Failed(T("'{{.JsonText}}' is not a valid JSON.", {{"JsonText", MaskSecretsInText(jsonStr)}}));
     }
     return std::move(*parsed);
   }
 
   // A file name is taken exactly as typed, blanks included.
-  const std::string fileName = EntityNameColor(MaskPasswords(jsonStr));
+  const std::string fileName = EntityNameColor(MaskSecretsInText(jsonStr));
   if (!common::file_helpers::FileExists(jsonStr)) {
     ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", fileName}}));
   }

@@ -23,8 +23,8 @@ inline constexpr std::size_t kMaxJsonFileBytes = 16 * 1024 * 1024;
 // removed, it begins with an opening brace directly followed by a double quote; otherwise the
 // name of a file holding the JSON. The result is always a JSON object (a file holding null
 // gives an empty one); duplicate members: the last one wins. In the failure messages the
-// argument is quoted as typed, with the value of any password member masked: terminal output
-// ends up pasted into tickets.
+// argument is quoted as typed, with the values of secret members (the broker's password above
+// all) masked: terminal output ends up pasted into tickets.
 nlohmann::json marshalJsonInCommand(const std::string& jsonStr, common::terminal::UI& ui);
 
 // The member `fieldName` must be present, not null, a string, and non-empty unless
@@ -44,11 +44,5 @@ void checkVisibilities(const nlohmann::json::array_t& visibilities, common::term
 // then the visibilities, required unless "ignoreVisibilities" is the JSON boolean true. With it,
 // a list that is given must still be non-empty and hold only valid visibilities.
 void checkBrokerDocument(const nlohmann::json& payload, common::terminal::UI& ui);
-
-// The text with the value of every "auth_password" or "password" member masked, as far as the
-// text goes (a value cut short is masked to the end): the argument of a failure message may be
-// JSON text holding the broker's password. Keys and values in double or single quotes, or a
-// bare value up to the next comma or brace, are recognised; anything else stays as it is.
-std::string MaskPasswords(std::string_view text);
 
 }  // namespace offerdesk::plugin::commands

@@ -136,8 +136,7 @@ const std::vector<Rule>& rules() {
       r.push_back({Rule::kHeader, Literal(name), name + marker});
     }
     r.push_back({Rule::kForm, Literal("password="), "password=" + marker});
-    for (const char* key :
-         {"access_token", "refresh_token", "token", "password", "auth_password", "oldPassword"}) {
+    for (const std::string_view key : kSecretKeys) {
       const std::string quoted = "\"" + std::string(key) + "\"";
       r.push_back({Rule::kJson, Literal(quoted), quoted + ":\"" + marker + "\""});
     }

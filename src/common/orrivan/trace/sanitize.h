@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -8,14 +9,19 @@ namespace offerdesk::common::trace {
 // What a masked secret reads as in the trace.
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
 
+// The names of the JSON members whose values are secrets: the one list both the trace and the
+// failure messages that quote user input mask by.
+inline constexpr std::array<std::string_view, 6> kSecretKeys = {
+    "access_token", "refresh_token", "token", "password", "auth_password", "oldPassword"};
+
 // Masks credentials in a dumped request or response before it is traced, in this order:
 //   1. lines beginning "Authorization: " and 2. lines beginning "X-Auth-Token: " keep the name
 //      and show the marker instead of the rest of the line (a CR before the LF goes with it);
 //      other capitalisations are left alone;
 //   3. form and query values after "password=", up to "&", white space or the end;
-//   4. JSON string members "access_token", "refresh_token", "token", "password",
-//      "auth_password" and "oldPassword" become "<key>":"<marker>" (a key matches only whole,
-//      right after its opening quote; members with non-string values stay).
+//   4. JSON string members named in kSecretKeys become "<key>":"<marker>" (a key matches only
+//      whole, as written there, right after its opening quote; members with non-string values
+//      stay).
 // Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe.
 std::string Sanitize(std::string_view text);
 
