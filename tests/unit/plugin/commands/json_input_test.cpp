@@ -103,6 +103,28 @@ TEST(MarshalJsonInCommandTest, MasksPasswordsInTheQuotedArgument) {
       // Not a password member: as typed.
       {R"({"name":"password","auth_password_hint":"x")",
        R"('{"name":"password","auth_password_hint":"x"' is not a valid JSON.)"},
+      // A bare key, '=' for ':', an escaped key.
+      {R"({"name": "b", auth_password: "S3CRET1"})",
+       R"('{"name": "b", auth_password: "[PRIVATE DATA HIDDEN]"}' is not a valid JSON.)"},
+      {R"({"name": "b", "auth_password" = "S3CRET2"})",
+       R"('{"name": "b", "auth_password" = "[PRIVATE DATA HIDDEN]"}' is not a valid JSON.)"},
+      {R"({"auth_\u0070assword": "S3CRET3", })",
+       R"('{"auth_\u0070assword": "[PRIVATE DATA HIDDEN]", }' is not a valid JSON.)"},
+      // A malformed escape in a key is not given the benefit of the doubt.
+      {R"({"auth_\u00zzassword": "S3CRET4"})",
+       R"('{"auth_\u00zzassword": "[PRIVATE DATA HIDDEN]"}' is not a valid JSON.)"},
+      // An array or object value goes whole, to its matching bracket or the end.
+      {R"({"auth_password": ["a","S3CRET5"], "name": "b",})",
+       R"('{"auth_password": [PRIVATE DATA HIDDEN], "name": "b",}' is not a valid JSON.)"},
+      {R"({"auth_password": {"v": "S3,C]RET6"}, "name": "b",})",
+       R"('{"auth_password": [PRIVATE DATA HIDDEN], "name": "b",}' is not a valid JSON.)"},
+      {R"({"auth_password": ["a", "S3CRET7)",
+       R"('{"auth_password": [PRIVATE DATA HIDDEN]' is not a valid JSON.)"},
+      // A bare value up to a comma, brace or line end outside brackets.
+      {R"({"auth_password": x[1, S3CRET8] , "name": "b"})",
+       R"('{"auth_password": [PRIVATE DATA HIDDEN] , "name": "b"}' is not a valid JSON.)"},
+      {"{\"auth_password\": S3CRET9\n\"name\": \"b\"}",
+       "'{\"auth_password\": [PRIVATE DATA HIDDEN]\n\"name\": \"b\"}' is not a valid JSON."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);

@@ -38,5 +38,45 @@ TEST(MaskSecretsInTextTest, MasksEverySecretKeyInAnyCase) {
   });
 }
 
+// What a user may type when the JSON goes wrong: the value goes however the key and the value
+// are written.
+TEST(MaskSecretsInTextTest, MasksTheValueHoweverTheMemberIsWritten) {
+  ExpectMasked({
+      // Quoting of the key: double, single, none; escapes in it decoded.
+      {R"(password: "a b")", R"(password: "[PRIVATE DATA HIDDEN]")"},
+      {R"({'password' : 'a'})", R"({'password' : '[PRIVATE DATA HIDDEN]'})"},
+      {R"({"pass\u0077ord": "a"})", R"({"pass\u0077ord": "[PRIVATE DATA HIDDEN]"})"},
+      {R"({pass\u0077ord: "a"})", R"({pass\u0077ord: "[PRIVATE DATA HIDDEN]"})"},
+      {R"({"pass\"word": "a", "pass\/word": "b"})", R"({"pass\"word": "a", "pass\/word": "b"})"},
+      {R"({"pass\u0060word": "a"})", R"({"pass\u0060word": "a"})"},
+      {R"({"pass\u00G0word": "a"})", R"({"pass\u00G0word": "[PRIVATE DATA HIDDEN]"})"},
+      // The separator, with blanks and line ends around it.
+      {"password\n =\t'a'", "password\n =\t'[PRIVATE DATA HIDDEN]'"},
+      {"url?password=a&b=c, next", "url?password=[PRIVATE DATA HIDDEN], next"},
+      {R"({"password" "a"})", R"({"password" "a"})"},
+      // Quoted values: escapes skipped, cut short masked to the end, empty left empty.
+      {R"({"password": "a\"b\\", "x": 1})", R"({"password": "[PRIVATE DATA HIDDEN]", "x": 1})"},
+      {R"({"password": "a\")", R"({"password": "[PRIVATE DATA HIDDEN])"},
+      {R"({"password": "", "x": 1})", R"({"password": "", "x": 1})"},
+      // Arrays and objects whole, brackets in their strings skipped.
+      {R"({"password": [1, "]", {"a": "}"}], "x": 1})", R"({"password": [PRIVATE DATA HIDDEN], "x": 1})"},
+      {R"({"password": {"a": [1, 2}, "x": 1})", R"({"password": [PRIVATE DATA HIDDEN])"},
+      // Bare values: to a comma, brace, bracket or line end outside brackets; blanks before it stay.
+      {"[{password: a b }]", "[{password: [PRIVATE DATA HIDDEN] }]"},
+      {"password: f(x)[1,2]{3,4}, x", "password: [PRIVATE DATA HIDDEN], x"},
+      {"password: a\r\nx", "password: [PRIVATE DATA HIDDEN]\r\nx"},
+      {"password:, x: 1", "password:, x: 1"},
+      {"password:", "password:"},
+      // A key hidden in what looks like a string: the quotes may be the user's mistake.
+      {R"({"name": "b, auth_password: "S3CRET"})", R"({"name": "b, auth_password: "[PRIVATE DATA HIDDEN]"})"},
+      // Every member, not just the first.
+      {R"({token: a, "password": "b", 'oldPassword': c})",
+       R"({token: [PRIVATE DATA HIDDEN], "password": "[PRIVATE DATA HIDDEN]", 'oldPassword': [PRIVATE DATA HIDDEN]})"},
+      // Whole words only, and a hyphen ends a word.
+      {"mypassword: a, password_1: b, x-token = c",
+       "mypassword: a, password_1: b, x-token = [PRIVATE DATA HIDDEN]"},
+  });
+}
+
 }  // namespace
 }  // namespace offerdesk::common::trace
