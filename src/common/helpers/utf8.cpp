@@ -1,5 +1,7 @@
 #include "common/helpers/utf8.h"
 
+#include <algorithm>
+
 namespace offerdesk::common::helpers {
 
 std::size_t UTF8SequenceLength(std::string_view text, std::size_t pos) {
@@ -29,6 +31,66 @@ std::size_t UTF8SequenceLength(std::string_view text, std::size_t pos) {
     if ((byte(k) & 0xC0) != 0x80) return 0;
   }
   return len;
+}
+
+DecodedUTF8 DecodeUTF8At(std::string_view text, std::size_t pos) {
+  static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  const std::size_t length = UTF8SequenceLength(text, pos);
+  if (length == 0) return {U'\uFFFD', 1};
+  char32_t code_point = static_cast<unsigned char>(text[pos]) & kLeadMask[length];
+  for (std::size_t k = 1; k < length; ++k) {
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+  }
+  return {code_point, length};
+}
+
+bool IsUnicodeSpace(char32_t c) {
+  switch (c) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case U' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+std::string_view TrimUnicodeSpace(std::string_view text) {
+  while (!text.empty()) {
+    const DecodedUTF8 first = DecodeUTF8At(text, 0);
+    // An invalid byte reads as U+FFFD, which is no space.
+    if (!IsUnicodeSpace(first.code_point)) break;
+    text.remove_prefix(first.length);
+  }
+  while (!text.empty()) {
+    // The last character is the valid sequence that ends the text, if one does; white space is
+    // at most three bytes long.
+    std::size_t last = 0;
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()) && last == 0; ++back) {
+      if (UTF8SequenceLength(text, text.size() - back) == back) last = back;
+    }
+    if (last == 0 || !IsUnicodeSpace(DecodeUTF8At(text, text.size() - last).code_point)) break;
+    text.remove_suffix(last);
+  }
+  return text;
+}
+
+std::string_view TrimASCIISpace(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  const std::size_t begin = text.find_first_not_of(kSpace);
+  if (begin == std::string_view::npos) return text.substr(text.size());
+  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
 }
 
 }  // namespace offerdesk::common::helpers

@@ -1,7 +1,5 @@
 #include "plugin/commands/json_input.h"
 
-#include <algorithm>
-
 #include "common/file_helpers/file.h"
 #include "common/file_helpers/input_file.h"
 #include "common/helpers/utf8.h"
@@ -12,6 +10,7 @@
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::TrimUnicodeSpace;
 using common::terminal::EntityNameColor;
 using common::terminal::UI;
 using common::trace::MaskSecretsInText;
@@ -19,80 +18,11 @@ using i18n::T;
 
 namespace {
 
-// The code point of the valid UTF-8 sequence of `length` bytes at text[pos].
-char32_t DecodeAt(std::string_view text, std::size_t pos, std::size_t length) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-  switch (length) {
-    case 1:
-      return byte(0);
-    case 2:
-      return (char32_t{byte(0)} & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 3:
-      return (char32_t{byte(0)} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (byte(2) & 0x3F);
-    default:
-      return (char32_t{byte(0)} & 0x07) << 18 | (char32_t{byte(1)} & 0x3F) << 12 |
-             (char32_t{byte(2)} & 0x3F) << 6 | (byte(3) & 0x3F);
-  }
-}
-
-// Unicode white space, as users' editors and keyboards produce it (a no-break space pasted from
-// a web page counts, as in the host's own trimming).
-bool IsUnicodeSpace(char32_t c) {
-  switch (c) {
-    case U'\t':
-    case U'\n':
-    case U'\v':
-    case U'\f':
-    case U'\r':
-    case U' ':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-// Length of the white-space character at text[pos], 0 when there is none.
-std::size_t SpaceAt(std::string_view text, std::size_t pos) {
-  const std::size_t length = common::helpers::UTF8SequenceLength(text, pos);
-  return length != 0 && IsUnicodeSpace(DecodeAt(text, pos, length)) ? length : 0;
-}
-
-// Length of the valid UTF-8 character that ends the text, 0 when its last bytes are not one.
-std::size_t LastCharacterLength(std::string_view text) {
-  for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
-    if (common::helpers::UTF8SequenceLength(text, text.size() - back) == back) return back;
-  }
-  return 0;
-}
-
-// The text without white space at either end.
-std::string_view TrimSpace(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t n = SpaceAt(text, 0);
-    if (n == 0) break;
-    text.remove_prefix(n);
-  }
-  while (!text.empty()) {
-    const std::size_t last = LastCharacterLength(text);
-    if (last == 0 || SpaceAt(text, text.size() - last) == 0) break;
-    text.remove_suffix(last);
-  }
-  return text;
-}
-
 // Whether the argument is JSON text rather than a file name: trimmed and with every blank and
 // tab removed, it begins with an opening brace directly followed by a double quote.
 bool IsJsonText(std::string_view argument) {
   std::string compact;
-  for (char c : TrimSpace(argument)) {
+  for (char c : TrimUnicodeSpace(argument)) {
     if (c != ' ' && c != '\t') compact.push_back(c);
     if (compact.size() == 2) break;
   }
@@ -177,7 +107,7 @@ void checkVisibilities(const nlohmann::json::array_t& visibilities, UI& ui) {
     }
     if (!organization->is_string())
       ui.Failed(T("\"organization_name\" must be a string in service visibility."));
-    if (TrimSpace(organization->get_ref<const std::string&>()).empty()) {
+    if (TrimUnicodeSpace(organization->get_ref<const std::string&>()).empty()) {
       ui.Failed(T("\"organization_name\" could not be empty in service visibility."));
     }
   }

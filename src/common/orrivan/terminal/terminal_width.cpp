@@ -7,14 +7,6 @@
 namespace offerdesk::common::terminal {
 namespace {
 
-// The code point of the valid sequence of len bytes at the start of text.
-char32_t decode(std::string_view text, std::size_t len) {
-  static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  char32_t cp = static_cast<unsigned char>(text[0]) & kLeadMask[len];
-  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
-  return cp;
-}
-
 // The vowels and final consonants of decomposed Hangul: utf8proc gives them a column each, but a
 // terminal joins them into the syllable that their leading consonant (two columns) starts.
 bool isConjoiningJamo(char32_t cp) {
@@ -33,15 +25,11 @@ std::size_t columns(char32_t cp) {
 
 std::size_t TerminalWidth(std::string_view text) {
   std::size_t width = 0;
-  while (!text.empty()) {
-    const std::size_t len = helpers::UTF8SequenceLength(text, 0);
-    if (len == 0) {
-      ++width;
-      text.remove_prefix(1);
-      continue;
-    }
-    width += columns(decode(text, len));
-    text.remove_prefix(len);
+  // A byte that starts no valid sequence reads as U+FFFD, one column like the terminal's own.
+  for (std::size_t pos = 0; pos < text.size();) {
+    const helpers::DecodedUTF8 c = helpers::DecodeUTF8At(text, pos);
+    width += columns(c.code_point);
+    pos += c.length;
   }
   return width;
 }

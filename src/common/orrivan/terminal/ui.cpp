@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "common/helpers/ascii.h"
+#include "common/helpers/utf8.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/terminal/color_writer.h"
 #include "common/orrivan/trace/logger.h"
@@ -40,14 +41,6 @@ std::ostream& wrapStandardStreams(std::ostream& out) {
   return out;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string trimSpace(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 class TerminalUI : public UI {
  public:
   TerminalUI(std::istream& in, std::ostream& out, InputEchoFactory echo)
@@ -70,7 +63,7 @@ class TerminalUI : public UI {
     std::string line;
     std::getline(stdin_, line);
     if (stdin_.fail() || stdin_.eof()) return "";  // no line feed: never an answer
-    return trimSpace(line);
+    return std::string(helpers::TrimASCIISpace(line));
   }
 
   std::string AskForPasswordMessage(const std::string& message) override {

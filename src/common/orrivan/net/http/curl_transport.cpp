@@ -22,7 +22,10 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string_view TrimSpace(std::string_view s) {
+// HTTP's optional white space (space and tab) around a header line and its parts, and the line
+// end curl leaves on each line. Not general white-space trimming: other control bytes in a
+// header stay as the server sent them.
+std::string_view TrimHeaderSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
     s.remove_suffix(1);
@@ -51,7 +54,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   std::string_view line(data, length);
   if (line.starts_with("HTTP/")) {
     // A new status line: an interim (1xx) answer is replaced by the final one.
-    std::string_view status = TrimSpace(line);
+    std::string_view status = TrimHeaderSpace(line);
     ex->response = HttpResponse{};
     ex->response.status_line = std::string(status);
     size_t space = status.find(' ');
@@ -67,7 +70,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return length;
   }
   if (ex->headers_done) return length;
-  std::string_view content = TrimSpace(line);
+  std::string_view content = TrimHeaderSpace(line);
   if (content.empty()) {
     if (ex->response.status_code >= 200) ex->headers_done = true;
     ex->in_final_headers = false;
@@ -81,8 +84,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   }
   size_t colon = content.find(':');
   if (colon == std::string_view::npos) return length;
-  ex->response.headers.emplace_back(std::string(TrimSpace(content.substr(0, colon))),
-                                    std::string(TrimSpace(content.substr(colon + 1))));
+  ex->response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
+                                    std::string(TrimHeaderSpace(content.substr(colon + 1))));
   return length;
 }
 
