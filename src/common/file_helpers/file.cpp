@@ -1,9 +1,11 @@
 #include "common/file_helpers/file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -27,22 +29,27 @@ errors::Error FileError(std::string_view op, std::string_view path, int error_nu
   return errors::Error(kind, std::move(message));
 }
 
-errors::Expected<std::string> ReadWholeFile(const std::string& path) {
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return errors::Fail(FileError("open", path, errno != 0 ? errno : EIO));
+errors::Expected<std::string> ReadStream(std::FILE* stream, const std::string& path, std::size_t limit) {
   std::string contents;
   char buffer[64 * 1024];
-  while (true) {
+  while (contents.size() < limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit - contents.size());
     errno = 0;
-    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    const std::size_t n = std::fread(buffer, 1, wanted, stream);
     contents.append(buffer, n);
-    if (n < sizeof buffer) {
-      if (std::ferror(file.get())) return errors::Fail(FileError("read", path, errno != 0 ? errno : EIO));
+    if (n < wanted) {
+      if (std::ferror(stream)) return errors::Fail(FileError("read", path, errno != 0 ? errno : EIO));
       break;
     }
   }
   return contents;
+}
+
+errors::Expected<std::string> ReadWholeFile(const std::string& path) {
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return errors::Fail(FileError("open", path, errno != 0 ? errno : EIO));
+  return ReadStream(file.get(), path, std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace offerdesk::common::file_helpers

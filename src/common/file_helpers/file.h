@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,11 @@ bool FileExists(const std::string& path);
 // Reads a whole file. Errors read like "open /path: no such file or directory", with kind
 // kNotExist for a missing file and kPermission when access is denied.
 errors::Expected<std::string> ReadWholeFile(const std::string& path);
+
+// Reads an open stream to its end, or until `limit` bytes are in: the one read loop of
+// ReadWholeFile and of the bounded reader of input files. Errors read like "read /path: is a
+// directory".
+errors::Expected<std::string> ReadStream(std::FILE* stream, const std::string& path, std::size_t limit);
 
 // An error for a failed file-system call: "<op> <path>: <system text>", the system text in
 // lower case as the host prints it, the kind taken from the error number.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "common/file_helpers/file.h"
 
@@ -39,23 +40,23 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
     return errors::Fail(FileError("open", path, errno));
   }
 
+  // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
+  // longer than the largest size there is.
+  const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
   InputFile file;
   char buffer[64 * 1024];
-  while (true) {
-    // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one.
-    const std::size_t wanted = std::min(sizeof buffer, max_bytes + 1 - file.contents.size());
-    const ssize_t n = ::read(fd.get(), buffer, wanted);
+  while (file.contents.size() < limit) {
+    const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - file.contents.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errors::Fail(FileError("read", path, errno));
     }
     if (n == 0) break;
     file.contents.append(buffer, static_cast<std::size_t>(n));
-    if (file.contents.size() > max_bytes) {
-      file.contents.resize(max_bytes);
-      file.complete = false;
-      break;
-    }
+  }
+  if (file.contents.size() > max_bytes) {
+    file.contents.resize(max_bytes);
+    file.complete = false;
   }
   return file;
 }

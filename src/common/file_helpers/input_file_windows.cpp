@@ -1,8 +1,8 @@
 #include "common/file_helpers/input_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "common/file_helpers/file.h"
@@ -15,23 +15,15 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!stream) return errors::Fail(FileError("open", path, errno != 0 ? errno : EIO));
 
-  InputFile file;
-  char buffer[64 * 1024];
-  while (true) {
-    // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one.
-    const std::size_t wanted = std::min(sizeof buffer, max_bytes + 1 - file.contents.size());
-    errno = 0;
-    const std::size_t n = std::fread(buffer, 1, wanted, stream.get());
-    file.contents.append(buffer, n);
-    if (file.contents.size() > max_bytes) {
-      file.contents.resize(max_bytes);
-      file.complete = false;
-      break;
-    }
-    if (n < wanted) {
-      if (std::ferror(stream.get())) return errors::Fail(FileError("read", path, errno != 0 ? errno : EIO));
-      break;
-    }
+  // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
+  // longer than the largest size there is.
+  const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
+  auto contents = ReadStream(stream.get(), path, limit);
+  if (!contents) return errors::Fail(std::move(contents.error()));
+  InputFile file{std::move(*contents)};
+  if (file.contents.size() > max_bytes) {
+    file.contents.resize(max_bytes);
+    file.complete = false;
   }
   return file;
 }
