@@ -20,6 +20,12 @@ struct InputFile {
 // as empty at once instead of waiting for one that may never come; a pipe with a writer (a
 // shell pipeline through /dev/stdin, a process substitution) is read to its end. Errors read
 // like ReadWholeFile's: "open /path: permission denied", "read /path: is a directory".
+// On Windows the path is UTF-8, as the host passes it on, and is opened by its wide name; one
+// that is not valid UTF-8 names no file ("open /path: no such file or directory").
 errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes);
+
+// Whether the file system reports the status of the path ReadInputFile would open, read the same
+// way; any error counts as absence, as for FileExists.
+bool InputFileExists(const std::string& path);
 
 }  // namespace offerdesk::common::file_helpers

@@ -61,4 +61,6 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   return file;
 }
 
+bool InputFileExists(const std::string& path) { return FileExists(path); }
+
 }  // namespace offerdesk::common::file_helpers

@@ -1,6 +1,5 @@
 #include "plugin/commands/json_input.h"
 
-#include "common/file_helpers/file.h"
 #include "common/file_helpers/input_file.h"
 #include "common/helpers/utf8.h"
 #include "common/json/json_reader.h"
@@ -55,7 +54,7 @@ nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
 
   // A file name is taken exactly as typed, blanks included.
   const std::string fileName = EntityNameColor(MaskSecretsInText(jsonStr));
-  if (!common::file_helpers::FileExists(jsonStr)) {
+  if (!common::file_helpers::InputFileExists(jsonStr)) {
     ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", fileName}}));
   }
   auto read = common::file_helpers::ReadInputFile(jsonStr, kMaxJsonFileBytes);
