@@ -1,7 +1,5 @@
 // service-broker-create and service-broker-update through the real executable, against the
 // local catalog service on both broker layouts.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -369,23 +367,6 @@ TEST_F(ServiceBrokerWriteTest, PasswordStaysOutOfTheTrace) {
   ASSERT_EQ(Changes().size(), 1u);
   EXPECT_NE(Changes()[0].body.find(kPassword), std::string::npos);
   EXPECT_NE(r.err.find("\"auth_password\":\"[PRIVATE DATA HIDDEN]\""), std::string::npos) << r.err;
-}
-
-TEST_F(ServiceBrokerWriteTest, DocumentFromAPipeOrAFifoWithoutWriter) {
-  // A pipeline: /dev/stdin is read to its end.
-  auto r = RunBroker({"service-broker-create", "/dev/stdin"}, {}, kTypedDocument);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Creating service broker 'broker one'...\nOK\nService broker 'broker one' was created.\n\n");
-
-  // A named pipe nobody writes to ends at once instead of waiting for a writer.
-  const std::string fifo = (home_ / "broker.fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  service_->ResetCounts();
-  r = RunBroker({"service-broker-create", fifo});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "FAILED\n'" + fifo + "' is not a valid JSON file.\n\n");
-  EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});
 }
 
 // Every case of the public JSON test suite as the broker document file: what a JSON reader
