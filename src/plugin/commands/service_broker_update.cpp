@@ -34,15 +34,9 @@ void ServiceBrokerUpdate::Run(const common::cli::Context& cliContext) {
       repository->UpdateServiceBroker(broker, cliContext.Bool("no-syndication"), allowRename, brokerName);
   if (!updated) ui_->Failed(updated.error().Message());
 
-  ui_->Ok();
-  if (updated->Warnings.empty()) {
-    ui_->Say(T("Service broker '{{.ServiceBrokerName}}' was updated.", name));
-  } else {
-    ui_->Say("\n" +
-             T("Service broker '{{.ServiceBrokerName}}' was updated with the following warnings:", name));
-    for (const auto& warning : updated->Warnings) ui_->Say(warning);
-  }
-  ui_->Say("");
+  PrintBrokerResult(
+      *ui_, updated->Warnings, T("Service broker '{{.ServiceBrokerName}}' was updated.", name),
+      T("Service broker '{{.ServiceBrokerName}}' was updated with the following warnings:", name));
 }
 
 }  // namespace offerdesk::plugin::commands
