@@ -1,6 +1,6 @@
 // The question the three destructive commands ask before they send anything: which answers on
 // standard input go on, which end the command quietly with status 0 and no request, and -f,
-// which asks nothing.
+// which asks nothing; and the endpoint and login guards, which come before the question.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -117,6 +117,36 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeleteConfirmationTest,
                          [](const auto& test) {
                            return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
                          });
+
+class DeleteGuardTest : public SandboxTest, public ::testing::WithParamInterface<DestructiveCommand> {};
+
+TEST_P(DeleteGuardTest, GuardsComeBeforeTheQuestion) {
+  const DestructiveCommand& command = GetParam();
+  struct Guard {
+    std::string name;
+    std::function<void()> login;
+    std::string out;
+  };
+  const Guard guards[] = {
+      {"no endpoint", [this] { WriteLogin(""); },
+       "No API endpoint set. Use 'orrivan api' to set an endpoint.\n\n"},
+      {"not logged in", [this] { WriteLogin("https://api.sandbox.example", false); },
+       "Not logged in. Use 'orrivan login' to log in.\n\n"},
+  };
+  for (const Guard& guard : guards) {
+    SCOPED_TRACE(guard.name);
+    guard.login();
+    // A yes waits on standard input: were the question asked, the command would go on.
+    const auto r = RunCatalog(command.args, {}, "y\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, guard.out);
+    EXPECT_TRUE(service_->requests().empty());
+    EXPECT_TRUE(command.exists(*service_));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DeleteGuardTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace offerdesk::testing

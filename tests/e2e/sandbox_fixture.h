@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,11 +19,14 @@ namespace offerdesk::testing {
 // the endpoint variables point at its console API and provisioning catalog.
 class SandboxTest : public OfferdeskTest {
  protected:
-  // Options for the service; override to change them before it starts.
+  // Options for the service; override to change them before it starts. The service always
+  // records the requests that reach it, whatever an override returns: the tests read them.
   virtual tools::CatalogServiceOptions ServiceOptions() { return {}; }
 
   void SetUp() override {
-    service_ = std::make_unique<tools::CatalogService>(ServiceOptions());
+    tools::CatalogServiceOptions options = ServiceOptions();
+    options.record_requests = true;
+    service_ = std::make_unique<tools::CatalogService>(std::move(options));
     service_->Start();
     WriteLogin(
         "\"Target\": \"https://api.sandbox.example\", \"ApiVersion\": \"2.128.0\", \"UaaEndpoint\": \"" +

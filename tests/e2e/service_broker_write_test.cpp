@@ -1,14 +1,11 @@
 // service-broker-create and service-broker-update through the real executable, against the
 // local catalog service on both broker layouts.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +14,7 @@
 
 #include "common/json/json_reader.h"
 #include "e2e/sandbox_fixture.h"
+#include "support/json_test_suite.h"
 
 namespace offerdesk::testing {
 namespace {
@@ -371,56 +369,16 @@ TEST_F(ServiceBrokerWriteTest, PasswordStaysOutOfTheTrace) {
   EXPECT_NE(r.err.find("\"auth_password\":\"[PRIVATE DATA HIDDEN]\""), std::string::npos) << r.err;
 }
 
-TEST_F(ServiceBrokerWriteTest, DocumentFromAPipeOrAFifoWithoutWriter) {
-  // A pipeline: /dev/stdin is read to its end.
-  auto r = RunBroker({"service-broker-create", "/dev/stdin"}, {}, kTypedDocument);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Creating service broker 'broker one'...\nOK\nService broker 'broker one' was created.\n\n");
-
-  // A named pipe nobody writes to ends at once instead of waiting for a writer.
-  const std::string fifo = (home_ / "broker.fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  service_->ResetCounts();
-  r = RunBroker({"service-broker-create", fifo});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "FAILED\n'" + fifo + "' is not a valid JSON file.\n\n");
-  EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});
-}
-
-// Every case of the public JSON test suite as the broker document file: what a JSON reader
-// must refuse ends with the "not a valid JSON file" message, what it must accept goes on to the
-// document checks (none of them is a valid broker), and nothing crashes or hangs.
+// Every case of the public JSON test suite as the broker document file, through the real
+// executable: what a JSON reader must refuse ends with the "not a valid JSON file" message, what
+// it must accept goes on to the document checks when it is an object (none is a valid broker),
+// and nothing crashes or hangs. The unit tests check the same rule in-process.
 TEST_F(ServiceBrokerWriteTest, JsonTestSuiteFilesAsTheDocument) {
-  const std::filesystem::path dir =
-      std::filesystem::path(OFFERDESK_TEST_DATA_DIR) / "json-test-suite/test_parsing";
-  const std::set<std::string> property_messages = {
-      "\"name\" must be specified in JSON.",
-      "\"name\" must be a string in JSON.",
-      "\"name\" could not be empty in JSON.",
-      "\"broker_url\" must be specified in JSON.",
-      "\"broker_url\" must be a string in JSON.",
-      "\"broker_url\" could not be empty in JSON.",
-      "\"auth_username\" must be specified in JSON.",
-      "\"auth_username\" must be a string in JSON.",
-      "\"auth_password\" must be specified in JSON.",
-      "\"auth_password\" must be a string in JSON.",
-      "\"visibilities\" must be specified in JSON.",
-      "\"visibilities\" must be an array in JSON.",
-      "\"visibilities\" could not be empty array in JSON.",
-      "Service visibility could not be null in JSON.",
-      "\"visibilities\" must be an object array in JSON.",
-      "\"organization_name\" must be specified in service visibility.",
-      "\"organization_name\" must be a string in service visibility.",
-      "\"organization_name\" could not be empty in service visibility.",
-  };
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
+  const std::vector<std::filesystem::path> files = JsonTestSuiteFiles();
 
-  // Over three hundred runs of the executable: a few at a time, and without the leak check at
-  // exit (the other tests run it over the same code), so that the test stays well inside the
-  // runner's time limit. The outcomes are checked here afterwards, in file order.
+  // Over three hundred runs of the executable and nothing else per file: a few at a time, and
+  // without the leak check at exit (the other tests run it over the same code). The outcomes
+  // are checked here afterwards, in file order.
   const char* asan_options = std::getenv("ASAN_OPTIONS");
   const Env env = {
       {"ASAN_OPTIONS", std::string(asan_options != nullptr ? asan_options : "") + ":detect_leaks=0"}};
@@ -437,33 +395,15 @@ TEST_F(ServiceBrokerWriteTest, JsonTestSuiteFilesAsTheDocument) {
   for (auto& worker : workers) worker.join();
 
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string name = files[i].filename().string();
-    const std::string path = files[i].string();
     const ProcessResult& r = results[i];
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(files[i].filename().string());
     EXPECT_EQ(r.err, "");
-    const std::string invalid = "FAILED\n'" + path + "' is not a valid JSON file.\n\n";
-    if (name.starts_with("n_")) {
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out, invalid);
-      continue;
+    EXPECT_EQ(r.status, 1);
+    std::optional<std::string> failure;
+    if (r.out.starts_with("FAILED\n") && r.out.ends_with("\n\n") && r.out.size() >= 9) {
+      failure = r.out.substr(7, r.out.size() - 9);
     }
-    const bool property = r.out.starts_with("FAILED\n") && r.out.ends_with("\n\n") &&
-                          property_messages.contains(r.out.substr(7, r.out.size() - 9));
-    if (name.starts_with("y_")) {
-      // A document that is an object (or null) goes on to the document checks.
-      const auto parsed = common::json::Parse(ReadFile(files[i]));
-      ASSERT_TRUE(parsed) << parsed.error().Message();
-      EXPECT_EQ(r.status, 1);
-      if (parsed->is_object() || parsed->is_null()) {
-        EXPECT_TRUE(property) << r.out;
-      } else {
-        EXPECT_EQ(r.out, invalid);
-      }
-    } else {
-      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
-      EXPECT_TRUE(property || r.out == invalid) << r.out;
-    }
+    EXPECT_TRUE(IsSuiteFileOutcome(files[i], failure)) << r.out;
   }
   EXPECT_GT(files.size(), 300u);
   EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,13 +15,11 @@ namespace offerdesk::testing {
 // A UI for unit tests of code that talks to the user: everything it would show goes, as the
 // terminal would print it without colours, into `output`; a failure's message is kept in
 // `failure` (Failed and FailWithUsage still end the code under test with the quiet failure);
-// questions take their answers from `answers`, end of input once they run out.
+// a question is shown and meets the end of input (no answer, so no confirmation).
 class RecordingUI : public common::terminal::UI {
  public:
   std::ostringstream output;
   std::optional<std::string> failure;
-  std::optional<std::string> usage_failure;  // the command name given to FailWithUsage
-  std::deque<std::string> answers;
 
   void Ok() override { output << "OK\n"; }
   std::unique_ptr<common::terminal::Table> Table(std::vector<std::string> headings) override {
@@ -33,20 +30,14 @@ class RecordingUI : public common::terminal::UI {
  protected:
   std::string AskMessage(const std::string& message) override {
     output << message << "> ";
-    if (answers.empty()) return "";
-    std::string answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
+    return "";
   }
   std::string AskForPasswordMessage(const std::string& message) override { return AskMessage(message); }
   bool ConfirmMessage(const std::string& message) override {
-    const std::string answer = AskMessage(message);
-    return answer == "y" || answer == "yes";
+    AskMessage(message);
+    return false;
   }
-  void ReportIncorrectUsage(const std::string& command_name) override {
-    usage_failure = command_name;
-    output << "FAILED\nIncorrect Usage.\n\n";
-  }
+  void ReportIncorrectUsage(const std::string&) override { output << "FAILED\nIncorrect Usage.\n\n"; }
   void ReportFailure(const std::string& message) override {
     failure = message;
     output << "FAILED\n" << message << "\n\n";

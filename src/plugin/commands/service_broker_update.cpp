@@ -26,23 +26,17 @@ void ServiceBrokerUpdate::Run(const common::cli::Context& cliContext) {
           "flag."));
   }
   broker["originalName"] = brokerName;
-  const common::i18n::TemplateValues name = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
+  const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
 
-  ui_->Say(T("Updating service broker '{{.ServiceBrokerName}}'...", name));
+  ui_->Say(T("Updating service broker '{{.ServiceBrokerName}}'...", values));
   auto repository = api::NewCatalogRepository(coreConfig_, context_);
   const auto updated =
       repository->UpdateServiceBroker(broker, cliContext.Bool("no-syndication"), allowRename, brokerName);
   if (!updated) ui_->Failed(updated.error().Message());
 
-  ui_->Ok();
-  if (updated->Warnings.empty()) {
-    ui_->Say(T("Service broker '{{.ServiceBrokerName}}' was updated.", name));
-  } else {
-    ui_->Say("\n" +
-             T("Service broker '{{.ServiceBrokerName}}' was updated with the following warnings:", name));
-    for (const auto& warning : updated->Warnings) ui_->Say(warning);
-  }
-  ui_->Say("");
+  PrintBrokerResult(
+      *ui_, updated->Warnings, T("Service broker '{{.ServiceBrokerName}}' was updated.", values),
+      T("Service broker '{{.ServiceBrokerName}}' was updated with the following warnings:", values));
 }
 
 }  // namespace offerdesk::plugin::commands

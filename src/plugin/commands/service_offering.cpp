@@ -1,5 +1,8 @@
 #include "plugin/commands/service_offering.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
@@ -9,25 +12,6 @@ namespace offerdesk::plugin::commands {
 
 using common::terminal::EntityNameColor;
 using i18n::T;
-
-namespace {
-
-std::string Join(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string joined;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) joined += separator;
-    joined += texts[i];
-  }
-  return joined;
-}
-
-// Overloaded lambdas for std::visit.
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
-}  // namespace
 
 void ServiceOffering::Run(const common::cli::Context& cliContext) {
   RequireArgumentCount(cliContext, 1, *ui_);
@@ -76,18 +60,16 @@ void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringI
   ui_->Say("");
 }
 
-void ServiceOffering::addFieldToTable(const std::string& label, const FieldValue& value) {
-  std::visit(Overloaded{
-                 [](std::monostate) {},
-                 [&](const std::string& text) {
-                   if (!text.empty()) offeringTable_->Add(label, text);
-                 },
-                 [&](const std::vector<std::string>& texts) {
-                   if (!texts.empty()) offeringTable_->Add(label, Join(texts, ", "));
-                 },
-                 [&](bool flag) { offeringTable_->Add(label, flag ? T("Yes") : T("No")); },
-             },
-             value);
+void ServiceOffering::addFieldToTable(const std::string& label, const std::string& text) {
+  if (!text.empty()) offeringTable_->Add(label, text);
+}
+
+void ServiceOffering::addFieldToTable(const std::string& label, const std::vector<std::string>& texts) {
+  if (!texts.empty()) offeringTable_->Add(label, fmt::format("{}", fmt::join(texts, ", ")));
+}
+
+void ServiceOffering::addFieldToTable(const std::string& label, bool flag) {
+  offeringTable_->Add(label, flag ? T("Yes") : T("No"));
 }
 
 }  // namespace offerdesk::plugin::commands

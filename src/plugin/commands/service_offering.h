@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "plugin/commands/command.h"
@@ -17,13 +16,14 @@ class ServiceOffering : public Command {
   void Run(const common::cli::Context& cliContext) override;
 
  private:
-  // A detail row's value: none, a text, a list of texts or a yes/no.
-  using FieldValue = std::variant<std::monostate, std::string, std::vector<std::string>, bool>;
-
   void printResponse(const models::ServiceOfferingInfo& offeringInfo);
-  // Adds the row (label, value) when the value says something: an empty text or list and no
-  // value at all give no row; a yes/no always does.
-  void addFieldToTable(const std::string& label, const FieldValue& value);
+  // Adds the row (label, value) when the value says something: an empty text or list gives no
+  // row; a yes/no always gives one (translated).
+  void addFieldToTable(const std::string& label, const std::string& text);
+  void addFieldToTable(const std::string& label, const std::vector<std::string>& texts);
+  void addFieldToTable(const std::string& label, bool flag);
+  // A literal would otherwise be taken for a yes/no.
+  void addFieldToTable(const std::string& label, const char* text) = delete;
 
   // The detail table it prints (made when it prints).
   std::unique_ptr<common::terminal::Table> offeringTable_;

@@ -20,4 +20,16 @@ bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::termina
   return ui.Confirm(question + " (yes/no) ");
 }
 
+void PrintBrokerResult(common::terminal::UI& ui, const std::vector<std::string>& warnings,
+                       const std::string& done, const std::string& doneWithWarnings) {
+  ui.Ok();
+  if (warnings.empty()) {
+    ui.Say(done);
+  } else {
+    ui.Say("\n" + doneWithWarnings);
+    for (const auto& warning : warnings) ui.Say(warning);
+  }
+  ui.Say("");
+}
+
 }  // namespace offerdesk::plugin::commands

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/cli/app.h"
 #include "common/orrivan/terminal/ui.h"
@@ -22,5 +23,11 @@ void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::ter
 // anything else, end of input included, means the command ends quietly with status 0.
 bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::terminal::UI& ui,
                          const std::string& question);
+
+// The end of a successful broker create or update: "OK", then `done` alone or, when the server
+// sent warnings, an empty line, `doneWithWarnings` and each warning on its own line; then an
+// empty line. Both texts are finished (translated, names coloured).
+void PrintBrokerResult(common::terminal::UI& ui, const std::vector<std::string>& warnings,
+                       const std::string& done, const std::string& doneWithWarnings);
 
 }  // namespace offerdesk::plugin::commands

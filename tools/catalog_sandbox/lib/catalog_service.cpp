@@ -470,7 +470,7 @@ void CatalogService::Serve(Listener listener, const httplib::Request& req, httpl
     Write(Control(req), res);
     return;
   }
-  {
+  if (options_.record_requests) {
     std::lock_guard lock(journal_mutex_);
     journal_.push_back(RecordedRequest{listener, req.method, req.target.empty() ? req.path : req.target,
                                        req.get_header_value("Authorization"), req.body});

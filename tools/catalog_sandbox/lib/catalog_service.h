@@ -76,6 +76,9 @@ struct CatalogServiceOptions {
   ProvisioningMode provisioning = ProvisioningMode::kOn;
   Fault fault;
   bool expired_token = false;  // start with the printed access token already expired
+  // Keep every request, body included, for requests(). Off, nothing is kept: a sandbox that
+  // runs for long or serves large catalogues would otherwise grow without end.
+  bool record_requests = false;
 };
 
 // One request as it arrived, for tests that check what a client put on the wire.
@@ -134,7 +137,7 @@ class CatalogService {
   // Forgets the counts and the recorded requests.
   void ResetCounts();
   // Every request since the start or the last ResetCounts, control requests left out, in the
-  // order they arrived.
+  // order they arrived; always empty unless the options' record_requests is on.
   std::vector<RecordedRequest> requests() const;
   // URLs, tokens, switches and counts, as the control API reports them.
   nlohmann::ordered_json StateJson() const;

@@ -652,6 +652,38 @@ TEST_F(CatalogServiceTest, ConnectionsAndRequestsAreCountedPerListener) {
   EXPECT_EQ(counts(Listener::kConsole), std::pair(1, 1)) << "a kept connection counts again after a reset";
 }
 
+TEST_F(CatalogServiceTest, RequestsAreNotKeptUnlessAsked) {
+  Console("GET", kOfferings);
+  Provisioning("POST", kBrokers, BrokerDocument("kept nowhere"));
+  EXPECT_TRUE(service_.requests().empty());
+  EXPECT_EQ(service_.counts(Listener::kProvisioning).requests, 1) << "still counted";
+}
+
+TEST(CatalogServiceJournalTest, RecordedRequestsAreKeptInOrderUntilReset) {
+  CatalogServiceOptions options;
+  options.record_requests = true;
+  CatalogService service(options);
+  service.Start();
+  auto console = ClientFor(service.console_url());
+  auto provisioning = ClientFor(service.provisioning_url());
+  const std::string document = BrokerDocument("journal broker");
+  Send(*console, "GET", kOfferings, "", service.access_token());
+  Send(*console, "GET", "/_sandbox/state");  // control requests are left out
+  Send(*provisioning, "POST", kBrokers + "?noBSSProxy=true", document, service.access_token());
+
+  const auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].listener, Listener::kConsole);
+  EXPECT_EQ(requests[0].method + " " + requests[0].target, "GET " + kOfferings);
+  EXPECT_EQ(requests[0].authorization, service.access_token());
+  EXPECT_EQ(requests[1].listener, Listener::kProvisioning);
+  EXPECT_EQ(requests[1].method + " " + requests[1].target, "POST " + kBrokers + "?noBSSProxy=true");
+  EXPECT_EQ(requests[1].body, document);
+
+  service.ResetCounts();
+  EXPECT_TRUE(service.requests().empty());
+}
+
 TEST(CatalogServiceGeneratedTest, TenThousandGeneratedOfferingsAreListed) {
   CatalogServiceOptions options;
   options.generated_offerings = 10000;
