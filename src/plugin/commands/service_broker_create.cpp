@@ -19,9 +19,9 @@ void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
   checkBrokerDocument(broker, *ui_);
   // checkBrokerDocument has made sure "name" is a non-empty string.
   const std::string& brokerName = broker.at("name").get_ref<const std::string&>();
-  const common::i18n::TemplateValues name = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
+  const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
 
-  ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", name));
+  ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", values));
   auto repository = api::NewCatalogRepository(coreConfig_, context_);
   const auto created = repository->CreateServiceBroker(broker, cliContext.Bool("no-billing"));
   // The server's own text is not shown: it may be anything from a proxy's page to a stack trace.
@@ -31,15 +31,9 @@ void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
                   "data, and try again later. If the problem continues, go to Support."));
   }
 
-  ui_->Ok();
-  if (created->Warnings.empty()) {
-    ui_->Say(T("Service broker '{{.ServiceBrokerName}}' was created.", name));
-  } else {
-    ui_->Say("\n" +
-             T("Service broker '{{.ServiceBrokerName}}' was created with the following warnings:", name));
-    for (const auto& warning : created->Warnings) ui_->Say(warning);
-  }
-  ui_->Say("");
+  PrintBrokerResult(
+      *ui_, created->Warnings, T("Service broker '{{.ServiceBrokerName}}' was created.", values),
+      T("Service broker '{{.ServiceBrokerName}}' was created with the following warnings:", values));
 }
 
 }  // namespace offerdesk::plugin::commands
