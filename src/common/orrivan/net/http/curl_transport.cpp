@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,14 +37,35 @@ bool IsTransportOwnedHeader(std::string_view name) {
          helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
 }
 
+// The most room a response's Content-Length sets aside for its body before it arrives; a larger
+// body grows as it comes (a server may announce more than it sends).
+constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
+
 // Collects the response while libcurl reads it.
 struct Exchange {
   HttpResponse response;
   bool in_final_headers = false;  // between a non-1xx status line and its empty line
   bool headers_done = false;      // later lines are trailers
+  bool expects_body = true;       // false for HEAD
   std::istream* body_stream = nullptr;
   bool body_read_failed = false;
 };
+
+// Sets aside room for the body a Content-Length announces, so that a body of megabytes is
+// received into one buffer, not copied from one doubling to the next.
+void ReserveBody(Exchange& ex, std::string_view length) {
+  if (!ex.expects_body || length.empty() || length.size() > 12) return;
+  std::size_t size = 0;
+  for (char c : length) {
+    if (c < '0' || c > '9') return;
+    size = size * 10 + static_cast<std::size_t>(c - '0');
+  }
+  try {
+    ex.response.body.reserve(std::min(size, kMaxBodyReservation));
+  } catch (const std::bad_alloc&) {
+    // The body still grows as it arrives.
+  }
+}
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
@@ -83,6 +105,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (colon == std::string_view::npos) return length;
   ex->response.headers.emplace_back(std::string(TrimSpace(content.substr(0, colon))),
                                     std::string(TrimSpace(content.substr(colon + 1))));
+  const int status = ex->response.status_code;
+  if (status >= 200 && status != 204 && status != 304 &&
+      helpers::EqualFold(ex->response.headers.back().first, "Content-Length")) {
+    ReserveBody(*ex, ex->response.headers.back().second);
+  }
   return length;
 }
 
@@ -204,6 +231,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   bool has_body =
       request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
   if (request.method == "HEAD") {
+    ex.expects_body = false;
     set(CURLOPT_NOBODY, 1L);
   } else if (has_body) {
     set(CURLOPT_POST, 1L);
