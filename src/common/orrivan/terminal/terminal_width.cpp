@@ -34,6 +34,13 @@ std::size_t columns(char32_t cp) {
 std::size_t TerminalWidth(std::string_view text) {
   std::size_t width = 0;
   while (!text.empty()) {
+    // Printable ASCII, most of every table, takes one column.
+    const auto byte = static_cast<unsigned char>(text.front());
+    if (byte >= 0x20 && byte < 0x7F) {
+      ++width;
+      text.remove_prefix(1);
+      continue;
+    }
     const std::size_t len = helpers::UTF8SequenceLength(text, 0);
     if (len == 0) {
       ++width;
