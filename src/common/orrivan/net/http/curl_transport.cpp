@@ -148,10 +148,10 @@ struct CurlTransport::Impl {
   std::mutex mutex;
 };
 
+// libcurl, and the TLS library behind it, are set up at the first exchange: every command makes
+// clients, and help, usage errors and commands that stop at a guard never send anything.
 CurlTransport::CurlTransport(CurlTransportOptions options) : impl_(std::make_unique<Impl>()) {
-  InitCurlOnce();
   impl_->options = options;
-  impl_->handle = curl_easy_init();
 }
 
 CurlTransport::~CurlTransport() {
@@ -160,6 +160,10 @@ CurlTransport::~CurlTransport() {
 
 errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->handle == nullptr) {
+    InitCurlOnce();
+    impl_->handle = curl_easy_init();
+  }
   CURL* h = impl_->handle;
   if (h == nullptr) return std::unexpected(TransportError(request, "cannot initialise libcurl"));
   if (request.url.scheme != "http" && request.url.scheme != "https") {
