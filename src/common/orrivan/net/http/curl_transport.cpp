@@ -41,6 +41,9 @@ bool IsTransportOwnedHeader(std::string_view name) {
 // body grows as it comes (a server may announce more than it sends).
 constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
 
+// What libcurl reads from the connection at once (its default is 16 KiB).
+constexpr long kReceiveBufferSize = 256 * 1024;
+
 // Collects the response while libcurl reads it.
 struct Exchange {
   HttpResponse response;
@@ -219,6 +222,8 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_TCP_KEEPALIVE, 1L);
   set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(impl_->options.keep_alive.count()));
   set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(impl_->options.keep_alive.count()));
+  // A multi-megabyte answer in a few dozen reads rather than hundreds.
+  set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   // The body is delivered as the server sent it: no compressed encoding is asked for.
   set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
