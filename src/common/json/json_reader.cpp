@@ -9,33 +9,34 @@ namespace {
 using errors::Error;
 using errors::Expected;
 
-// Builds the value through nlohmann's DOM builder while refusing documents nested deeper than
-// kMaxDepth and numbers that do not fit a double.
-template <class Json>
+// Passes nlohmann's events on, refusing documents nested deeper than kMaxDepth and numbers that
+// do not fit a double, and keeps the first error's text. `Sink` takes the events under nlohmann's
+// names: the DOM builder, or HandlerSink below.
+template <class Sink, class Json>
 class LimitedSax {
  public:
-  explicit LimitedSax(Json& result) : dom_(result, false) {}
+  explicit LimitedSax(Sink& sink) : sink_(sink) {}
 
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(typename Json::number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(typename Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool null() { return sink_.null(); }
+  bool boolean(bool v) { return sink_.boolean(v); }
+  bool number_integer(typename Json::number_integer_t v) { return sink_.number_integer(v); }
+  bool number_unsigned(typename Json::number_unsigned_t v) { return sink_.number_unsigned(v); }
   bool number_float(typename Json::number_float_t v, const typename Json::string_t& text) {
     if (!std::isfinite(v)) return Stop("number " + text + " is out of range");
-    return dom_.number_float(v, text);
+    return sink_.number_float(v, text);
   }
-  bool string(typename Json::string_t& v) { return dom_.string(v); }
-  bool binary(typename Json::binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
-  bool key(typename Json::string_t& v) { return dom_.key(v); }
+  bool string(typename Json::string_t& v) { return sink_.string(v); }
+  bool binary(typename Json::binary_t& v) { return sink_.binary(v); }
+  bool start_object(std::size_t n) { return Enter() && sink_.start_object(n); }
+  bool key(typename Json::string_t& v) { return sink_.key(v); }
   bool end_object() {
     --depth_;
-    return dom_.end_object();
+    return sink_.end_object();
   }
-  bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
+  bool start_array(std::size_t n) { return Enter() && sink_.start_array(n); }
   bool end_array() {
     --depth_;
-    return dom_.end_array();
+    return sink_.end_array();
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
     return Stop(StripExceptionPrefix(ex.what()));
@@ -54,13 +55,37 @@ class LimitedSax {
     return false;
   }
 
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  Sink& sink_;
   int depth_ = 0;
   std::string error_;
 };
 
-template <class Json>
-Expected<Json> ParseWith(std::string_view text, bool strict) {
+// nlohmann's event names over a ValueHandler.
+class HandlerSink {
+ public:
+  explicit HandlerSink(ValueHandler& handler) : handler_(handler) {}
+
+  bool null() { return handler_.Null(), true; }
+  bool boolean(bool v) { return handler_.Boolean(v), true; }
+  bool number_integer(std::int64_t v) { return handler_.Integer(v), true; }
+  bool number_unsigned(std::uint64_t v) { return handler_.Unsigned(v), true; }
+  bool number_float(double v, const std::string&) { return handler_.Float(v), true; }
+  bool string(std::string& v) { return handler_.String(v), true; }
+  bool binary(nlohmann::json::binary_t&) { return false; }  // never in JSON text
+  bool start_object(std::size_t) { return handler_.StartObject(), true; }
+  bool key(std::string& v) { return handler_.Key(v), true; }
+  bool end_object() { return handler_.EndObject(), true; }
+  bool start_array(std::size_t) { return handler_.StartArray(), true; }
+  bool end_array() { return handler_.EndArray(), true; }
+
+ private:
+  ValueHandler& handler_;
+};
+
+// Feeds the text to `sax`: the whole text must be one value when `strict`, else its first
+// value counts and the rest is ignored.
+template <class Json, class Sax>
+Expected<void> Feed(std::string_view text, bool strict, Sax& sax) {
   if (!strict && text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return errors::Fail(errors::Kind::kEmptyResponseBody, "empty response body");
   }
@@ -68,8 +93,6 @@ Expected<Json> ParseWith(std::string_view text, bool strict) {
   if (strict && text.find('\0') != std::string_view::npos) {
     return errors::Fail("parse error: invalid character NUL in JSON text");
   }
-  Json result;
-  LimitedSax<Json> sax(result);
   bool ok = false;
   try {
     ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, strict);
@@ -79,6 +102,15 @@ Expected<Json> ParseWith(std::string_view text, bool strict) {
   if (!ok || sax.failed()) {
     return errors::Fail(sax.failed() ? sax.error() : std::string("invalid JSON"));
   }
+  return {};
+}
+
+template <class Json>
+Expected<Json> ParseWith(std::string_view text, bool strict) {
+  Json result;
+  nlohmann::detail::json_sax_dom_parser<Json> dom(result, false);
+  LimitedSax<nlohmann::detail::json_sax_dom_parser<Json>, Json> sax(dom);
+  if (auto fed = Feed<Json>(text, strict, sax); !fed) return std::unexpected(fed.error());
   return result;
 }
 
@@ -121,6 +153,11 @@ Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text) {
 Expected<nlohmann::json> ParseFirst(std::string_view text) { return ParseWith<nlohmann::json>(text, false); }
 Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text) {
   return ParseWith<nlohmann::ordered_json>(text, false);
+}
+Expected<void> ReadFirst(std::string_view text, ValueHandler& handler) {
+  HandlerSink sink(handler);
+  LimitedSax<HandlerSink, nlohmann::json> sax(sink);
+  return Feed<nlohmann::json>(text, false, sax);
 }
 std::string_view TypeName(const nlohmann::json& value) { return TypeNameOf(value); }
 std::string_view TypeName(const nlohmann::ordered_json& value) { return TypeNameOf(value); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,32 @@ errors::Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text);
 // white space gives an error of kind kEmptyResponseBody.
 errors::Expected<nlohmann::json> ParseFirst(std::string_view text);
 errors::Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text);
+
+// Receives one JSON value event by event while the reader reads it, for decoders that fill their
+// records straight from the text instead of building the value first. A string's or key's text
+// may be taken (moved from); the reader reuses the object but not its contents.
+class ValueHandler {
+ public:
+  virtual ~ValueHandler() = default;
+  virtual void Null() = 0;
+  virtual void Boolean(bool value) = 0;
+  // A whole number that is negative; whole numbers from 0 up come as Unsigned.
+  virtual void Integer(std::int64_t value) = 0;
+  virtual void Unsigned(std::uint64_t value) = 0;
+  // A number with a fraction or an exponent.
+  virtual void Float(double value) = 0;
+  virtual void String(std::string& value) = 0;
+  virtual void StartObject() = 0;
+  virtual void Key(std::string& key) = 0;
+  virtual void EndObject() = 0;
+  virtual void StartArray() = 0;
+  virtual void EndArray() = 0;
+};
+
+// Reads the first JSON value of a text into `handler` and ignores whatever follows it, with the
+// limits and error texts of ParseFirst (a text holding only white space is kEmptyResponseBody).
+// On an error the handler has seen the events up to it.
+errors::Expected<void> ReadFirst(std::string_view text, ValueHandler& handler);
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; users need only the rest.
 std::string StripExceptionPrefix(std::string message);

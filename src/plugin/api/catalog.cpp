@@ -259,11 +259,13 @@ class CatalogRepositoryImpl final : public CatalogRepository {
     return request;
   }
 
-  // One list request; the answer is the whole list. Its decoding is the models' alone.
+  // One list request; the answer is the whole list. Its decoding is the models' alone, straight
+  // from the text: the list can be many megabytes.
   Expected<models::ServiceOfferingsInfo> fetchServiceOfferings() {
     auto request = common::rest::NewRequest("GET", getUrlPath(kServiceOfferingsPath));
     models::ServiceOfferingsInfo offerings;
-    if (auto sent = send(request, common::rest::DecodeInto(offerings)); !sent) return Fail(sent.error());
+    const auto decoder = models::NewStreamDecoder(offerings);
+    if (auto sent = send(request, decoder.get()); !sent) return Fail(sent.error());
     return offerings;
   }
 

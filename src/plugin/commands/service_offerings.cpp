@@ -1,6 +1,8 @@
 #include "plugin/commands/service_offerings.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
@@ -10,29 +12,23 @@ namespace offerdesk::plugin::commands {
 
 using i18n::T;
 
-namespace {
-
-std::string YesNo(bool value) { return value ? T("Yes") : T("No"); }
-
-}  // namespace
-
 void ServiceOfferings::Run(const common::cli::Context& cliContext) {
   // Positional arguments are ignored.
   RequireEndpointAndLogin(context_, *ui_);
   ui_->Say(T("Listing Orrivan public service offerings..."));
 
   auto repository = api::NewCatalogRepository(coreConfig_, context_);
-  const auto offerings = repository->GetServiceOfferings();
+  auto offerings = repository->GetServiceOfferings();
   if (!offerings) ui_->Failed(offerings.error().Message());
 
   if (offerings->empty()) {
     ui_->Say(T("No public service offerings were found.") + "\n");
     return;
   }
-  printResponse(*offerings, cliContext.Bool("d"));
+  printResponse(std::move(*offerings), cliContext.Bool("d"));
 }
 
-void ServiceOfferings::printResponse(const std::vector<models::ServiceOfferingInfo>& offeringsInfo,
+void ServiceOfferings::printResponse(std::vector<models::ServiceOfferingInfo> offeringsInfo,
                                      bool showDescription) {
   ui_->Say("");
   std::vector<std::string> headings = {T("Label"),    T("Provider"),        T("Version"), T("Active"),
@@ -41,20 +37,25 @@ void ServiceOfferings::printResponse(const std::vector<models::ServiceOfferingIn
     headings.push_back(T("Description"));
     headings.push_back(T("Long Description"));
   }
+  // Translated once, not once per row.
+  const std::string yes = T("Yes");
+  const std::string no = T("No");
   auto table = ui_->Table(std::move(headings));
-  for (const auto& offering : offeringsInfo) {
-    const auto& entity = offering.Entity;
-    std::vector<std::string> row = {entity.Label,
-                                    entity.Provider,
-                                    entity.Version,
-                                    YesNo(entity.IsActive),
-                                    YesNo(entity.IsBindable),
-                                    YesNo(entity.IsPlanUpdateable),
-                                    offering.Metadata.Created,
-                                    offering.Metadata.Updated};
+  for (auto& offering : offeringsInfo) {
+    auto& entity = offering.Entity;
+    std::vector<std::string> row;
+    row.reserve(showDescription ? 10 : 8);
+    row.push_back(std::move(entity.Label));
+    row.push_back(std::move(entity.Provider));
+    row.push_back(std::move(entity.Version));
+    row.push_back(entity.IsActive ? yes : no);
+    row.push_back(entity.IsBindable ? yes : no);
+    row.push_back(entity.IsPlanUpdateable ? yes : no);
+    row.push_back(std::move(offering.Metadata.Created));
+    row.push_back(std::move(offering.Metadata.Updated));
     if (showDescription) {
-      row.push_back(entity.Description);
-      row.push_back(entity.LongDescription);
+      row.push_back(std::move(entity.Description));
+      row.push_back(std::move(entity.LongDescription));
     }
     table->AddRow(std::move(row));
   }

@@ -15,8 +15,8 @@ class ServiceOfferings : public Command {
 
  private:
   // One row per offering, in the order the service sent them; `showDescription` adds the two
-  // description columns.
-  void printResponse(const std::vector<models::ServiceOfferingInfo>& offeringsInfo, bool showDescription);
+  // description columns. The texts move into the table.
+  void printResponse(std::vector<models::ServiceOfferingInfo> offeringsInfo, bool showDescription);
 };
 
 }  // namespace offerdesk::plugin::commands

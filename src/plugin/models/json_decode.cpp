@@ -4,32 +4,47 @@
 
 namespace offerdesk::plugin::models::decode {
 
-std::string Location::Pointer() const {
-  if (IsRoot()) return "";
-  std::string step = "/";
-  if (key.empty()) {
-    step += std::to_string(index);
-  } else {
-    for (char c : key) {
-      if (c == '~') {
-        step += "~0";
-      } else if (c == '/') {
-        step += "~1";
-      } else {
-        step += c;
-      }
+void AppendPointerStep(std::string& pointer, std::string_view key) {
+  pointer += '/';
+  for (char c : key) {
+    if (c == '~') {
+      pointer += "~0";
+    } else if (c == '/') {
+      pointer += "~1";
+    } else {
+      pointer += c;
     }
   }
-  return parent->Pointer() + step;
+}
+
+void AppendPointerStep(std::string& pointer, std::size_t index) {
+  pointer += '/';
+  pointer += std::to_string(index);
+}
+
+std::string MismatchMessage(std::string_view pointer, std::string_view expected, std::string_view found) {
+  std::string message;
+  if (!pointer.empty()) message.append("(").append(pointer).append(") ");
+  message.append("type must be ").append(expected).append(", but is ").append(found);
+  return message;
+}
+
+std::string Location::Pointer() const {
+  if (IsRoot()) return "";
+  std::string pointer = parent->Pointer();
+  if (key.empty()) {
+    AppendPointerStep(pointer, index);
+  } else {
+    AppendPointerStep(pointer, key);
+  }
+  return pointer;
 }
 
 void TypeMismatch(const nlohmann::json& value, const Location& at, std::string_view expected) {
   std::string found = value.type_name();
   // A number of the wrong kind (a fraction where a whole number goes) shows itself.
   if (value.is_number()) found += " " + value.dump();
-  std::string message = at.IsRoot() ? "" : "(" + at.Pointer() + ") ";
-  message += "type must be " + std::string(expected) + ", but is " + found;
-  throw nlohmann::json::type_error::create(302, message, nullptr);
+  throw nlohmann::json::type_error::create(302, MismatchMessage(at.Pointer(), expected, found), nullptr);
 }
 
 void RequireObject(const nlohmann::json& value, const Location& at) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,27 @@
 // the field's empty value; a member of the wrong JSON type throws the reader's type error
 // (nlohmann::json::type_error), prefixed with where it was found as a JSON pointer, for example
 // "(/resources/3/entity/timeout) type must be string, but is number".
+//
+// A record names its members once, in a VisitFields(record, visit) next to it (in the records'
+// namespace, found by argument-dependent lookup) that calls visit(key, field) for each member in
+// reading order. Both ways of reading use that list: Read here, from a parsed value, and the
+// streaming reader (json_stream_decode.h), straight from the text. When several members are
+// wrong, the error is that of the first one in reading order.
 namespace offerdesk::plugin::models::decode {
+
+// A record: a type with a VisitFields.
+template <class T>
+concept Record = requires(T& record) {
+  VisitFields(record, [](std::string_view, auto&) {});
+};
+
+// The step of a JSON pointer for a member key ("~" and "/" escaped) or an element index.
+void AppendPointerStep(std::string& pointer, std::string_view key);
+void AppendPointerStep(std::string& pointer, std::size_t index);
+
+// The text of the type error: "(<pointer>) type must be <expected>, but is <found>", without the
+// parenthesis for the whole answer (an empty pointer).
+std::string MismatchMessage(std::string_view pointer, std::string_view expected, std::string_view found);
 
 // Where a value sits in the answer; lives on the stack of the reading functions and is only
 // turned into text when something is wrong.
@@ -44,12 +65,35 @@ void Read(const nlohmann::json& value, const Location& at, int32_t& out);
 void Read(const nlohmann::json& value, const Location& at, std::vector<std::string>& out);
 void Read(const nlohmann::json& value, const Location& at, std::map<std::string, std::string>& out);
 
+template <Record R>
+void Read(const nlohmann::json& value, const Location& at, R& record);
+// A null element is the empty record.
+template <Record R>
+void Read(const nlohmann::json& value, const Location& at, std::vector<R>& out);
+
 // Reads member `key` of `object` (known to be an object) into `out` with the Read for its type.
 template <class T>
-void Member(const nlohmann::json& object, const char* key, const Location& at, T& out) {
+void Member(const nlohmann::json& object, std::string_view key, const Location& at, T& out) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return;
   Read(*it, at.Member(key), out);
+}
+
+template <Record R>
+void Read(const nlohmann::json& value, const Location& at, R& record) {
+  if (value.is_null()) return;
+  RequireObject(value, at);
+  VisitFields(record, [&](std::string_view key, auto& field) { Member(value, key, at, field); });
+}
+
+template <Record R>
+void Read(const nlohmann::json& value, const Location& at, std::vector<R>& out) {
+  if (value.is_null()) return;
+  if (!value.is_array()) TypeMismatch(value, at, "array");
+  // Built in place: a list of ten thousand offerings is read once, element by element.
+  std::vector<R> records(value.size());
+  for (std::size_t i = 0; i < records.size(); ++i) Read(value[i], at.Element(i), records[i]);
+  out = std::move(records);
 }
 
 }  // namespace offerdesk::plugin::models::decode

@@ -1,104 +1,89 @@
 #include "plugin/models/service.h"
 
 #include "plugin/models/json_decode.h"
+#include "plugin/models/json_stream_decode.h"
 
 namespace offerdesk::plugin::models {
-namespace decode {
 
-// The records, each read member by member. Member() finds these through the Location argument,
-// so nested records read with the same rules and their errors carry the full path.
+// The members each record reads, in reading order: the one list both ways of reading use.
 
-void Read(const nlohmann::json& value, const Location& at, Created& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "user_name", at, record.UserName);
-  Member(value, "user_id", at, record.UserId);
-  Member(value, "client_id", at, record.ClientId);
+template <class Visit>
+void VisitFields(Created& record, Visit&& visit) {
+  visit("user_name", record.UserName);
+  visit("user_id", record.UserId);
+  visit("client_id", record.ClientId);
 }
 
-void Read(const nlohmann::json& value, const Location& at, ServiceBrokerInfo& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "broker_exists", at, record.Exists);
-  Member(value, "creatorId", at, record.CreatorID);
-  Member(value, "username", at, record.CreatorName);
-  Member(value, "owningOrg", at, record.Organization);
-  Member(value, "broker_url", at, record.URL);
-  Member(value, "auth_username", at, record.AuthUsername);
-  Member(value, "auth_password", at, record.AuthPassword);
-  Member(value, "warnings", at, record.Warnings);
-  Member(value, "created_by", at, record.CreatedBy);
-  Member(value, "owningOrganization", at, record.OrgName);
-  Member(value, "owningOrgId", at, record.OrgId);
+template <class Visit>
+void VisitFields(ServiceBrokerInfo& record, Visit&& visit) {
+  visit("broker_exists", record.Exists);
+  visit("creatorId", record.CreatorID);
+  visit("username", record.CreatorName);
+  visit("owningOrg", record.Organization);
+  visit("broker_url", record.URL);
+  visit("auth_username", record.AuthUsername);
+  visit("auth_password", record.AuthPassword);
+  visit("warnings", record.Warnings);
+  visit("created_by", record.CreatedBy);
+  visit("owningOrganization", record.OrgName);
+  visit("owningOrgId", record.OrgId);
 }
 
-void Read(const nlohmann::json& value, const Location& at, ServiceOfferingMetadata& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "guid", at, record.Guid);
-  Member(value, "url", at, record.Url);
-  Member(value, "created_at", at, record.Created);
-  Member(value, "updated_at", at, record.Updated);
+template <class Visit>
+void VisitFields(ServiceOfferingMetadata& record, Visit&& visit) {
+  visit("guid", record.Guid);
+  visit("url", record.Url);
+  visit("created_at", record.Created);
+  visit("updated_at", record.Updated);
 }
 
-void Read(const nlohmann::json& value, const Location& at, ServiceOfferingEntity& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "label", at, record.Label);
-  Member(value, "provider", at, record.Provider);
-  Member(value, "description", at, record.Description);
-  Member(value, "long_description", at, record.LongDescription);
-  Member(value, "version", at, record.Version);
-  Member(value, "url", at, record.Url);
-  Member(value, "info_url", at, record.InfoUrl);
-  Member(value, "documentation_url", at, record.DocumentUrl);
-  Member(value, "timeout", at, record.Timeout);
-  Member(value, "unique_id", at, record.UniqueId);
-  Member(value, "service_broker_guid", at, record.ServiceBrokerGuid);
-  Member(value, "service_plans_url", at, record.ServicePlansUrl);
-  Member(value, "tags", at, record.Tags);
-  Member(value, "requires", at, record.Requires);
-  Member(value, "active", at, record.IsActive);
-  Member(value, "bindable", at, record.IsBindable);
-  Member(value, "plan_updateable", at, record.IsPlanUpdateable);
+template <class Visit>
+void VisitFields(ServiceOfferingEntity& record, Visit&& visit) {
+  visit("label", record.Label);
+  visit("provider", record.Provider);
+  visit("description", record.Description);
+  visit("long_description", record.LongDescription);
+  visit("version", record.Version);
+  visit("url", record.Url);
+  visit("info_url", record.InfoUrl);
+  visit("documentation_url", record.DocumentUrl);
+  visit("timeout", record.Timeout);
+  visit("unique_id", record.UniqueId);
+  visit("service_broker_guid", record.ServiceBrokerGuid);
+  visit("service_plans_url", record.ServicePlansUrl);
+  visit("tags", record.Tags);
+  visit("requires", record.Requires);
+  visit("active", record.IsActive);
+  visit("bindable", record.IsBindable);
+  visit("plan_updateable", record.IsPlanUpdateable);
 }
 
-void Read(const nlohmann::json& value, const Location& at, ServiceOfferingInfo& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "metadata", at, record.Metadata);
-  Member(value, "entity", at, record.Entity);
+template <class Visit>
+void VisitFields(ServiceOfferingInfo& record, Visit&& visit) {
+  visit("metadata", record.Metadata);
+  visit("entity", record.Entity);
 }
 
-void Read(const nlohmann::json& value, const Location& at, std::vector<ServiceOfferingInfo>& out) {
-  if (value.is_null()) return;
-  if (!value.is_array()) TypeMismatch(value, at, "array");
-  // Built in place: a list of ten thousand offerings is read once, element by element.
-  std::vector<ServiceOfferingInfo> offerings(value.size());
-  for (std::size_t i = 0; i < offerings.size(); ++i) Read(value[i], at.Element(i), offerings[i]);
-  out = std::move(offerings);
+template <class Visit>
+void VisitFields(ServiceOfferingsInfo& record, Visit&& visit) {
+  visit("total_results", record.TotalResults);
+  visit("resources", record.Resources);
 }
 
-void Read(const nlohmann::json& value, const Location& at, ServiceOfferingsInfo& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "total_results", at, record.TotalResults);
-  Member(value, "resources", at, record.Resources);
+// The console gives the list's length before the list.
+std::size_t ExpectedLength(const ServiceOfferingsInfo& record, const std::vector<ServiceOfferingInfo>&) {
+  return record.TotalResults > 0 ? static_cast<std::size_t>(record.TotalResults) : 0;
 }
 
-void Read(const nlohmann::json& value, const Location& at, SupportsMatrix& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "service_broker_cli", at, record.ServiceBrokerCli);
+template <class Visit>
+void VisitFields(SupportsMatrix& record, Visit&& visit) {
+  visit("service_broker_cli", record.ServiceBrokerCli);
 }
 
-void Read(const nlohmann::json& value, const Location& at, BSSInfo& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  Member(value, "supports", at, record.Supports);
+template <class Visit>
+void VisitFields(BSSInfo& record, Visit&& visit) {
+  visit("supports", record.Supports);
 }
-
-}  // namespace decode
 
 void from_json(const nlohmann::json& value, Created& record) { decode::Read(value, {}, record); }
 void from_json(const nlohmann::json& value, ServiceBrokerInfo& record) { decode::Read(value, {}, record); }
@@ -115,6 +100,10 @@ void from_json(const nlohmann::json& value, BSSInfo& record) { decode::Read(valu
 
 void DecodeTemplateRegistries(const nlohmann::json& value, TemplateRegistries& out) {
   decode::Read(value, {}, out);
+}
+
+std::unique_ptr<common::rest::StreamDecoder> NewStreamDecoder(ServiceOfferingsInfo& record) {
+  return decode::NewStreamReader(decode::ShapeOf<ServiceOfferingsInfo>(), &record);
 }
 
 }  // namespace offerdesk::plugin::models

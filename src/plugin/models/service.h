@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "common/orrivan/net/http/rest/stream_decoder.h"
 
 // The records the catalog client decodes from the console API and the provisioning catalog.
 // Plain data. Every record reads JSON the same way (json_decode.h): keys exactly as written
@@ -118,5 +121,10 @@ void from_json(const nlohmann::json& value, BSSInfo& record);
 // The template registry: an object of texts (a null value is the empty text). Not a record, so
 // not a from_json: nlohmann's own reading of maps would refuse a null value.
 void DecodeTemplateRegistries(const nlohmann::json& value, TemplateRegistries& out);
+
+// Reads the offering list straight into `record` while its text is parsed, without building the
+// JSON value first (the list can be many megabytes): the same fields, rules and error texts as
+// from_json on the parsed value. Borrowed by the REST client for one answer.
+std::unique_ptr<common::rest::StreamDecoder> NewStreamDecoder(ServiceOfferingsInfo& record);
 
 }  // namespace offerdesk::plugin::models

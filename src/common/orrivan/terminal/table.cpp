@@ -4,6 +4,20 @@
 #include "common/orrivan/terminal/terminal_width.h"
 
 namespace offerdesk::common::terminal {
+namespace {
+
+// The columns a cell takes on screen. Most cells hold no colour sequence and need no copy
+// without them.
+std::size_t VisibleWidth(std::string_view cell) {
+  if (cell.find('\x1B') == std::string_view::npos) return TerminalWidth(cell);
+  return TerminalWidth(Decolorize(cell));
+}
+
+// Lines are gathered and handed to the stream in pieces of about this size, so that a table
+// of ten thousand rows costs a few dozen writes rather than one per line.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+}  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
     : writer_(writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
@@ -13,11 +27,20 @@ void PrintableTable::AddRow(std::vector<std::string> cells) { rows_.push_back(st
 void PrintableTable::Print() {
   for (const auto& row : rows_) calculateMaxSize(row);
   calculateMaxSize(headers_);
+  std::string out;
+  out.reserve(kPieceSize + 1024);
   if (!headerPrinted_) {
-    printHeader();
+    appendHeader(out);
     headerPrinted_ = true;
   }
-  for (const auto& row : rows_) printRow(row);
+  for (const auto& row : rows_) {
+    appendRow(out, row);
+    if (out.size() >= kPieceSize) {
+      writer_.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  }
+  writer_.write(out.data(), static_cast<std::streamsize>(out.size()));
   rows_.clear();
   writer_.flush();
 }
@@ -25,35 +48,34 @@ void PrintableTable::Print() {
 void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
   // Cells beyond the headings have no column width: they are printed unpadded.
   for (std::size_t i = 0; i < row.size() && i < maxSizes_.size(); ++i) {
-    const std::size_t size = TerminalWidth(Decolorize(row[i]));
+    const std::size_t size = VisibleWidth(row[i]);
     if (size > maxSizes_[i]) maxSizes_[i] = size;
   }
 }
 
-void PrintableTable::printHeader() {
-  std::string line;
-  for (std::size_t i = 0; i < headers_.size(); ++i) line += cellValue(i, HeaderColor(headers_[i]));
-  line.push_back('\n');
-  writer_ << line;
+void PrintableTable::appendHeader(std::string& out) const {
+  for (std::size_t i = 0; i < headers_.size(); ++i) appendCell(out, i, HeaderColor(headers_[i]));
+  out.push_back('\n');
 }
 
-void PrintableTable::printRow(const std::vector<std::string>& row) {
-  std::string line;
+void PrintableTable::appendRow(std::string& out, const std::vector<std::string>& row) const {
   for (std::size_t i = 0; i < row.size(); ++i) {
-    line += cellValue(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
+    if (i == 0) {
+      appendCell(out, i, TableContentHeaderColor(row[i]));
+    } else {
+      appendCell(out, i, row[i]);
+    }
   }
-  line.push_back('\n');
-  writer_ << line;
+  out.push_back('\n');
 }
 
-std::string PrintableTable::cellValue(std::size_t col, std::string_view value) const {
-  std::string cell(value);
+void PrintableTable::appendCell(std::string& out, std::size_t col, std::string_view value) const {
+  out.append(value);
   if (col + 1 < headers_.size()) {
-    const std::size_t size = TerminalWidth(Decolorize(value));
-    if (maxSizes_[col] > size) cell.append(maxSizes_[col] - size, ' ');
+    const std::size_t size = VisibleWidth(value);
+    if (maxSizes_[col] > size) out.append(maxSizes_[col] - size, ' ');
   }
-  cell += "   ";
-  return cell;
+  out.append("   ");
 }
 
 std::unique_ptr<Table> NewPrintableTable(std::ostream& writer, std::vector<std::string> headers) {

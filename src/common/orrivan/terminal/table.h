@@ -41,9 +41,10 @@ class PrintableTable : public Table {
 
  private:
   void calculateMaxSize(const std::vector<std::string>& row);
-  void printHeader();
-  void printRow(const std::vector<std::string>& row);
-  std::string cellValue(std::size_t col, std::string_view value) const;
+  void appendHeader(std::string& out) const;
+  void appendRow(std::string& out, const std::vector<std::string>& row) const;
+  // The cell padded to its column's width (unless it is in the last column), then three blanks.
+  void appendCell(std::string& out, std::size_t col, std::string_view value) const;
 
   std::ostream& writer_;
   std::vector<std::string> headers_;

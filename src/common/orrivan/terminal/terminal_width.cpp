@@ -25,8 +25,15 @@ std::size_t columns(char32_t cp) {
 
 std::size_t TerminalWidth(std::string_view text) {
   std::size_t width = 0;
-  // A byte that starts no valid sequence reads as U+FFFD, one column like the terminal's own.
   for (std::size_t pos = 0; pos < text.size();) {
+    // Printable ASCII, most of every table, takes one column.
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      ++width;
+      ++pos;
+      continue;
+    }
+    // A byte that starts no valid sequence reads as U+FFFD, one column like the terminal's own.
     const helpers::DecodedUTF8 c = helpers::DecodeUTF8At(text, pos);
     width += columns(c.code_point);
     pos += c.length;

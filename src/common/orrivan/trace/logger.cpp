@@ -5,10 +5,16 @@
 namespace offerdesk::common::trace {
 
 void LoggerImpl::Output(std::string_view record) {
+  if (!record.empty() && record.back() == '\n') {
+    // Written as it is: a record of a large body is not copied again.
+    std::lock_guard lock(mu_);
+    c_->Write(record);
+    return;
+  }
   std::string line;
   line.reserve(record.size() + 1);
   line.append(record);
-  if (line.empty() || line.back() != '\n') line.push_back('\n');
+  line.push_back('\n');
   std::lock_guard lock(mu_);
   c_->Write(line);
 }

@@ -50,6 +50,11 @@ struct Match {
 class Passes {
  public:
   explicit Passes(std::string_view input) : current_(input) {}
+  // A text given up by the caller is one of the two buffers from the start.
+  explicit Passes(std::string&& input) : a_(std::move(input)) { current_ = a_; }
+  // The current text may be a view of a buffer of its own.
+  Passes(const Passes&) = delete;
+  Passes& operator=(const Passes&) = delete;
 
   // Replaces every match that `next(text, from)` finds (the first match at or after `from`).
   template <class Finder>
@@ -145,10 +150,8 @@ const std::vector<Rule>& rules() {
   return kRules;
 }
 
-}  // namespace
-
-std::string Sanitize(std::string_view text) {
-  Passes text_passes(text);
+// Every rule in order, each a pass over the result of the one before.
+std::string MaskAll(Passes& text_passes) {
   for (const Rule& r : rules()) {
     const Literal& p = r.pattern;
     switch (r.kind) {
@@ -167,6 +170,18 @@ std::string Sanitize(std::string_view text) {
     }
   }
   return std::move(text_passes).Result();
+}
+
+}  // namespace
+
+std::string Sanitize(std::string_view text) {
+  Passes passes(text);
+  return MaskAll(passes);
+}
+
+std::string Sanitize(std::string&& text) {
+  Passes passes(std::move(text));
+  return MaskAll(passes);
 }
 
 }  // namespace offerdesk::common::trace

@@ -24,5 +24,7 @@ inline constexpr std::array<std::string_view, 6> kSecretKeys = {
 //      stay).
 // Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe.
 std::string Sanitize(std::string_view text);
+// The same on a text the caller gives up: with nothing to mask, it comes back without a copy.
+std::string Sanitize(std::string&& text);
 
 }  // namespace offerdesk::common::trace

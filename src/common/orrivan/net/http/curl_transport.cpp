@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -39,14 +40,38 @@ bool IsTransportOwnedHeader(std::string_view name) {
          helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
 }
 
+// The most room a response's Content-Length sets aside for its body before it arrives; a larger
+// body grows as it comes (a server may announce more than it sends).
+constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
+
+// What libcurl reads from the connection at once (its default is 16 KiB).
+constexpr long kReceiveBufferSize = 256 * 1024;
+
 // Collects the response while libcurl reads it.
 struct Exchange {
   HttpResponse response;
   bool in_final_headers = false;  // between a non-1xx status line and its empty line
   bool headers_done = false;      // later lines are trailers
+  bool expects_body = true;       // false for HEAD
   std::istream* body_stream = nullptr;
   bool body_read_failed = false;
 };
+
+// Sets aside room for the body a Content-Length announces, so that a body of megabytes is
+// received into one buffer, not copied from one doubling to the next.
+void ReserveBody(Exchange& ex, std::string_view length) {
+  if (!ex.expects_body || length.empty() || length.size() > 12) return;
+  std::size_t size = 0;
+  for (char c : length) {
+    if (c < '0' || c > '9') return;
+    size = size * 10 + static_cast<std::size_t>(c - '0');
+  }
+  try {
+    ex.response.body.reserve(std::min(size, kMaxBodyReservation));
+  } catch (const std::bad_alloc&) {
+    // The body still grows as it arrives.
+  }
+}
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
@@ -86,6 +111,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (colon == std::string_view::npos) return length;
   ex->response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
                                     std::string(TrimHeaderSpace(content.substr(colon + 1))));
+  const int status = ex->response.status_code;
+  if (status >= 200 && status != 204 && status != 304 &&
+      helpers::EqualFold(ex->response.headers.back().first, "Content-Length")) {
+    ReserveBody(*ex, ex->response.headers.back().second);
+  }
   return length;
 }
 
@@ -124,10 +154,10 @@ struct CurlTransport::Impl {
   std::mutex mutex;
 };
 
+// libcurl, and the TLS library behind it, are set up at the first exchange: every command makes
+// clients, and help, usage errors and commands that stop at a guard never send anything.
 CurlTransport::CurlTransport(CurlTransportOptions options) : impl_(std::make_unique<Impl>()) {
-  InitCurlOnce();
   impl_->options = options;
-  impl_->handle = curl_easy_init();
 }
 
 CurlTransport::~CurlTransport() {
@@ -136,6 +166,10 @@ CurlTransport::~CurlTransport() {
 
 errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->handle == nullptr) {
+    InitCurlOnce();
+    impl_->handle = curl_easy_init();
+  }
   CURL* h = impl_->handle;
   if (h == nullptr) return std::unexpected(TransportError(request, "cannot initialise libcurl"));
   if (request.url.scheme != "http" && request.url.scheme != "https") {
@@ -191,6 +225,8 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_TCP_KEEPALIVE, 1L);
   set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(impl_->options.keep_alive.count()));
   set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(impl_->options.keep_alive.count()));
+  // A multi-megabyte answer in a few dozen reads rather than hundreds.
+  set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   // The body is delivered as the server sent it: no compressed encoding is asked for.
   set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -207,6 +243,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   bool has_body =
       request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
   if (request.method == "HEAD") {
+    ex.expects_body = false;
     set(CURLOPT_NOBODY, 1L);
   } else if (has_body) {
     set(CURLOPT_POST, 1L);

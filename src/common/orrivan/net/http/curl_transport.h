@@ -20,8 +20,9 @@ struct CurlTransportOptions {
   std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
 };
 
-// The real transport, on libcurl. It keeps one handle for its whole life, so one connection
-// per host serves every request sent through it (HTTP/1.1 keep-alive). It speaks http and
+// The real transport, on libcurl. It keeps one handle for its whole life (made at the first
+// exchange), so one connection per host serves every request sent through it (HTTP/1.1
+// keep-alive). It speaks http and
 // https only, verifies server certificates against the trusted roots and never turns that
 // off, takes proxies from the standard environment variables, asks for no compressed
 // encoding, and never follows redirects itself (HttpClient does, so that every hop passes

@@ -5,6 +5,10 @@
 #include <ctime>
 #include <iterator>
 #include <sstream>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "common/orrivan/net/http/header.h"
 #include "common/orrivan/net/http/local_time.h"
@@ -16,6 +20,25 @@ namespace offerdesk::common::http {
 namespace {
 
 constexpr char kCRLF[] = "\r\n";
+
+// Appends the response as received: status line, headers sorted by name, an empty line, the body.
+void AppendResponse(std::string& out, const HttpResponse& response) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  headers.reserve(response.headers.size());
+  std::size_t size = response.status_line.size() + 4 + response.body.size();
+  for (const auto& [name, value] : response.headers) {
+    headers.emplace_back(CanonicalHeaderKey(name), value);
+    size += name.size() + value.size() + 4;
+  }
+  std::stable_sort(headers.begin(), headers.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // One more byte: a trace record gets a line feed after it.
+  out.reserve(out.size() + size + 1);
+  out.append(response.status_line).append(kCRLF);
+  for (const auto& [name, value] : headers) out.append(name).append(": ").append(value).append(kCRLF);
+  out.append(kCRLF);
+  out.append(response.body);
+}
 
 }  // namespace
 
@@ -51,15 +74,9 @@ errors::Expected<std::string> DumpRequest(HttpRequest& request, bool with_body) 
 }
 
 std::string DumpResponse(const HttpResponse& response) {
-  std::vector<std::pair<std::string, std::string>> headers;
-  headers.reserve(response.headers.size());
-  for (const auto& [name, value] : response.headers) headers.emplace_back(CanonicalHeaderKey(name), value);
-  std::stable_sort(headers.begin(), headers.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string text = response.status_line + kCRLF;
-  for (const auto& [name, value] : headers) text += name + ": " + value + kCRLF;
-  text += kCRLF;
-  return text + response.body;
+  std::string text;
+  AppendResponse(text, response);
+  return text;
 }
 
 errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& request) {
@@ -85,8 +102,15 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
   const auto end_wall = std::chrono::system_clock::now();
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  logger.Printf("\n{} [{}] {} {:.0f}ms\n{}\n", terminal::HeaderColor("RESPONSE:"), FormatTimestamp(end_wall),
-                terminal::HeaderColor("Elapsed:"), elapsed_ms, trace::Sanitize(DumpResponse(*response)));
+  // One record that holds the body once more, masked in place and written in one piece. The
+  // heading is masked with the dump: it holds nothing a rule matches (no quote, no "password=")
+  // and it ends a line, so the dump is masked as if alone.
+  std::string record = fmt::format("\n{} [{}] {} {:.0f}ms\n", terminal::HeaderColor("RESPONSE:"),
+                                   FormatTimestamp(end_wall), terminal::HeaderColor("Elapsed:"), elapsed_ms);
+  AppendResponse(record, *response);
+  record = trace::Sanitize(std::move(record));
+  record.push_back('\n');
+  logger.Output(record);
   return response;
 }
 

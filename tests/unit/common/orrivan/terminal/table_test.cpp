@@ -132,5 +132,23 @@ TEST(PrintableTableTest, ColouredCellsLineUpWithPlainOnes) {
             "cache-service   pending   \n");
 }
 
+// A table far larger than one piece of output comes out whole and in order, lined up by terminal
+// columns (an "é" is two bytes and one column), and each Print writes only its own rows.
+TEST(PrintableTableTest, LargeTablesComeOutWholeAcrossPieces) {
+  ScopedColors off(false);
+  std::vector<std::string> want(2);
+  want[0] = "label" + blanks(3) + "text   \n";
+  Rows first;
+  Rows second;
+  for (int i = 0; i < 12000; ++i) {
+    const std::string number = std::to_string(i % 100);
+    const std::string label = (i % 2 == 0 ? "e-" : "é-") + number;
+    const std::string text = std::string(static_cast<std::size_t>(i % 7), 'x') + std::to_string(i);
+    (i < 9000 ? first : second).push_back({label, text});
+    want[i < 9000 ? 0 : 1] += label + blanks(3 - number.size()) + blanks(3) + text + "   \n";
+  }
+  EXPECT_EQ(printBatches({"label", "text"}, {first, second}), want);
+}
+
 }  // namespace
 }  // namespace offerdesk::common::terminal

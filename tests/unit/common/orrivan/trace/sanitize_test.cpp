@@ -202,7 +202,9 @@ TEST(SanitizeTest, AgreesWithTheRulesOnJumbledInput) {
   for (int i = 0; i < 5000; ++i) {
     std::string text;
     for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
-    ASSERT_EQ(Sanitize(text), sanitizeWithPatterns(text)) << ::testing::PrintToString(text);
+    const std::string want = sanitizeWithPatterns(text);
+    ASSERT_EQ(Sanitize(text), want) << ::testing::PrintToString(text);
+    ASSERT_EQ(Sanitize(std::string(text)), want) << "given up: " << ::testing::PrintToString(text);
   }
 }
 

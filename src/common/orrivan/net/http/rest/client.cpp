@@ -19,6 +19,16 @@ errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
   return decoder(*value);
 }
 
+// The same, read straight into the record.
+errors::Expected<void> Decode(const std::string& body, StreamDecoder& decoder) {
+  if (auto read = json::ReadFirst(body, decoder); !read) {
+    if (read.error().kind() == errors::Kind::kEmptyResponseBody)
+      return std::unexpected(ErrEmptyResponseBody());
+    return read;
+  }
+  return decoder.Finish();
+}
+
 // An error body fills the error record only when the whole body is one JSON document: an
 // answer that merely starts like JSON (a JSON line followed by an HTML page) stays an
 // ErrorResponse showing all of it.
@@ -96,6 +106,10 @@ DoResult Client::Do(Request& r, const ResponseTarget& respV, const Decoder& errV
     errors::Expected<void> operator()(const Decoder& decoder) const {
       if (!decoder) return {};
       return Decode(body, decoder);
+    }
+    errors::Expected<void> operator()(StreamDecoder* decoder) const {
+      if (decoder == nullptr) return {};
+      return Decode(body, *decoder);
     }
   };
   if (auto delivered = std::visit(Deliver{res.body}, respV.get()); !delivered)

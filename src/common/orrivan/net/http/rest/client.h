@@ -14,6 +14,7 @@
 #include "common/orrivan/net/http/http_client.h"
 #include "common/orrivan/net/http/http_types.h"
 #include "common/orrivan/net/http/rest/request.h"
+#include "common/orrivan/net/http/rest/stream_decoder.h"
 
 namespace offerdesk::common::rest {
 
@@ -21,20 +22,24 @@ namespace offerdesk::common::rest {
 using Decoder = std::function<errors::Expected<void>(const nlohmann::json&)>;
 
 // Where the body of a success answer goes: nowhere, unchanged into a byte sink (a string it is
-// appended to, or an output stream), or decoded as JSON into a record.
+// appended to, or an output stream), or decoded as JSON into a record: from the parsed value
+// (Decoder) or straight from the text as it is parsed (a borrowed StreamDecoder).
 class ResponseTarget {
  public:
+  using Target = std::variant<std::monostate, std::string*, std::ostream*, Decoder, StreamDecoder*>;
+
   ResponseTarget() = default;
   ResponseTarget(std::nullptr_t) {}
   ResponseTarget(std::string* sink) : target_(sink) {}
   ResponseTarget(std::ostream* sink) : target_(sink) {}
   ResponseTarget(Decoder decoder) : target_(std::move(decoder)) {}
+  ResponseTarget(StreamDecoder* decoder) : target_(decoder) {}
 
   bool empty() const { return std::holds_alternative<std::monostate>(target_); }
-  const std::variant<std::monostate, std::string*, std::ostream*, Decoder>& get() const { return target_; }
+  const Target& get() const { return target_; }
 
  private:
-  std::variant<std::monostate, std::string*, std::ostream*, Decoder> target_;
+  Target target_;
 };
 
 // The error text of a failed nlohmann conversion, without its "[json.exception...]" prefix.

@@ -63,6 +63,87 @@ TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
   EXPECT_EQ(ignored.response->body, "{\"name\":\"broker\",\"count\":2} trailing text");
 }
 
+// A stream decoder that writes down the events it gets and answers Finish with `verdict`.
+class EventLog : public StreamDecoder {
+ public:
+  explicit EventLog(std::string verdict = "") : verdict_(std::move(verdict)) {}
+
+  void Null() override { log += "null "; }
+  void Boolean(bool v) override { log += v ? "true " : "false "; }
+  void Integer(std::int64_t v) override { log += std::to_string(v) + " "; }
+  void Unsigned(std::uint64_t v) override { log += std::to_string(v) + "u "; }
+  void Float(double v) override { log += nlohmann::json(v).dump() + " "; }
+  void String(std::string& v) override { log += "\"" + v + "\" "; }
+  void StartObject() override { log += "{ "; }
+  void Key(std::string& k) override { log += k + ": "; }
+  void EndObject() override { log += "} "; }
+  void StartArray() override { log += "[ "; }
+  void EndArray() override { log += "] "; }
+  errors::Expected<void> Finish() override {
+    finished = true;
+    if (verdict_.empty()) return {};
+    return errors::Fail(verdict_);
+  }
+
+  std::string log;
+  bool finished = false;
+
+ private:
+  std::string verdict_;
+};
+
+TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
+  Request request = NewRequest("GET", "https://console.example/x");
+  {
+    Client client = Answering(200, R"({"a": [1, -2, 2.5, "s", true, null, {}]} {"ignored": 1})");
+    EventLog events;
+    DoResult result = client.Do(request, &events);
+    ASSERT_TRUE(result.ok()) << result.error->Message();
+    EXPECT_EQ(events.log, "{ a: [ 1u -2 2.5 \"s\" true null { } ] } ");
+    EXPECT_TRUE(events.finished);
+    EXPECT_EQ(result.response->body, R"({"a": [1, -2, 2.5, "s", true, null, {}]} {"ignored": 1})");
+  }
+  {
+    Client client = Answering(200, "[]");
+    EventLog events("(/x) type must be string, but is array");
+    DoResult result = client.Do(request, &events);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->Message(), "(/x) type must be string, but is array");
+  }
+  {
+    Client client = Answering(200, " \n");
+    EventLog events;
+    DoResult result = client.Do(request, &events);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), errors::Kind::kEmptyResponseBody);
+    EXPECT_EQ(result.error->Message(), "empty response body");
+    EXPECT_FALSE(events.finished);
+  }
+  {
+    // A syntax error is the answer's error, the same text as for a Decoder; no verdict is asked.
+    Client client = Answering(200, R"({"a": [1, )");
+    EventLog events;
+    Record record;
+    DoResult result = client.Do(request, &events);
+    DoResult parsed = client.Do(request, DecodeInto(record));
+    ASSERT_TRUE(result.error);
+    ASSERT_TRUE(parsed.error);
+    EXPECT_EQ(result.error->Message(), parsed.error->Message());
+    EXPECT_EQ(result.error->Message().rfind("parse error at line 1, column 11", 0), 0u)
+        << result.error->Message();
+    EXPECT_FALSE(events.finished);
+  }
+  {
+    Client client = Answering(404, R"({"a": 1})");
+    EventLog events;
+    DoResult result = client.Do(request, &events);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), errors::Kind::kErrorResponse);
+    EXPECT_EQ(events.log, "");
+    EXPECT_FALSE(events.finished);
+  }
+}
+
 TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
   struct Case {
     const char* name;

@@ -1,0 +1,302 @@
+#include "plugin/models/json_stream_decode.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace offerdesk::plugin::models::decode {
+
+template <>
+const Shape& ShapeOf<std::string>() {
+  static const Shape shape{Shape::Kind::kString,
+                           [](void* target) { static_cast<std::string*>(target)->clear(); }};
+  return shape;
+}
+
+template <>
+const Shape& ShapeOf<bool>() {
+  static const Shape shape{Shape::Kind::kBool, [](void* target) { *static_cast<bool*>(target) = false; }};
+  return shape;
+}
+
+template <>
+const Shape& ShapeOf<int32_t>() {
+  static const Shape shape{Shape::Kind::kInt32, [](void* target) { *static_cast<int32_t*>(target) = 0; }};
+  return shape;
+}
+
+namespace {
+
+// What a value of a shape must be, as the type error names it.
+std::string_view Expected(const Shape& shape, bool found_number) {
+  switch (shape.kind) {
+    case Shape::Kind::kString:
+      return "string";
+    case Shape::Kind::kBool:
+      return "boolean";
+    case Shape::Kind::kInt32:
+      return found_number ? "32-bit integer" : "number";
+    case Shape::Kind::kList:
+      return "array";
+    case Shape::Kind::kRecord:
+      return "object";
+  }
+  return "value";
+}
+
+// A number as the parsed value shows itself in the type error.
+template <class Number>
+std::string NumberText(Number value) {
+  return "number " + nlohmann::json(value).dump();
+}
+
+// A record or list being filled.
+struct Frame {
+  Slot slot;
+  // Its own step in the pointer: its key in the parent record, or its index in the parent list;
+  // the whole answer has none.
+  std::string_view key;
+  std::size_t index = 0;
+  enum class Step { kNone, kKey, kIndex } step = Step::kNone;
+  // A record: the member whose value comes next (no shape: a key the record does not read), and
+  // the members seen so far, by ordinal.
+  MemberSlot member;
+  std::uint64_t seen = 0;
+  // A list: the index of its next element.
+  std::size_t next = 0;
+  // What was wrong inside, by member ordinal or element index: at most one per member, and only
+  // the first element's in a list. Empty while all is well.
+  std::vector<std::pair<std::size_t, std::string>> errors;
+};
+
+// Where the value of the current event goes.
+struct Place {
+  const Shape* shape = nullptr;  // none: nobody reads it
+  void* target = nullptr;        // none yet: a list element, added when it is read
+  Frame* list = nullptr;         // the list it is an element of
+};
+
+class StreamReader final : public common::rest::StreamDecoder {
+ public:
+  StreamReader(const Shape& shape, void* target) : root_{&shape, target} {}
+
+  void Null() override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    // A null list element is an empty one; elsewhere null keeps the empty value.
+    if (place.shape != nullptr && place.list != nullptr) Target(place);
+  }
+
+  void Boolean(bool value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind != Shape::Kind::kBool) return Mismatch(place, "boolean", false);
+    *static_cast<bool*>(Target(place)) = value;
+  }
+
+  void Integer(std::int64_t value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind == Shape::Kind::kInt32 && value >= std::numeric_limits<int32_t>::min() &&
+        value <= std::numeric_limits<int32_t>::max()) {
+      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
+      return;
+    }
+    Mismatch(place, NumberText(value), true);
+  }
+
+  void Unsigned(std::uint64_t value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind == Shape::Kind::kInt32 &&
+        value <= static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) {
+      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
+      return;
+    }
+    Mismatch(place, NumberText(value), true);
+  }
+
+  void Float(double value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    Mismatch(place, NumberText(value), true);
+  }
+
+  void String(std::string& value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, "string", false);
+    // A copy of the exact size; the parser keeps its buffer for the next text.
+    static_cast<std::string*>(Target(place))->assign(value);
+  }
+
+  void StartObject() override {
+    if (skip_ > 0) {
+      ++skip_;
+      return;
+    }
+    Place place = Next();
+    if (place.shape == nullptr || place.shape->kind != Shape::Kind::kRecord) {
+      if (place.shape != nullptr) Mismatch(place, "object", false);
+      skip_ = 1;
+      return;
+    }
+    Open(place);
+  }
+
+  void Key(std::string& key) override {
+    if (skip_ > 0) return;
+    Frame& record = frames_.back();
+    MemberSlot member;
+    if (!record.slot.shape->member(record.slot.target, key, member)) {
+      record.member = MemberSlot{};
+      return;
+    }
+    assert(member.ordinal < 64);
+    const std::uint64_t bit = std::uint64_t{1} << member.ordinal;
+    if ((record.seen & bit) != 0) {
+      // The later value counts alone, as in the parsed value.
+      member.slot.shape->clear(member.slot.target);
+      std::erase_if(record.errors, [&](const auto& error) { return error.first == member.ordinal; });
+    }
+    record.seen |= bit;
+    record.member = member;
+  }
+
+  void EndObject() override { Close(); }
+
+  void StartArray() override {
+    if (skip_ > 0) {
+      ++skip_;
+      return;
+    }
+    Place place = Next();
+    if (place.shape == nullptr || place.shape->kind != Shape::Kind::kList) {
+      if (place.shape != nullptr) Mismatch(place, "array", false);
+      skip_ = 1;
+      return;
+    }
+    const std::size_t expected =
+        place.list == nullptr && !frames_.empty() ? frames_.back().member.expected_length : 0;
+    Open(place);
+    const Slot list = frames_.back().slot;
+    list.shape->clear(list.target);
+    if (expected > 0) list.shape->reserve(list.target, std::min(expected, kMaxExpectedLength));
+  }
+
+  void EndArray() override { Close(); }
+
+  common::errors::Expected<void> Finish() override {
+    if (error_) return std::unexpected(common::errors::Error(*error_));
+    return {};
+  }
+
+ private:
+  // Where the value of the event now read goes; an element takes the list's next index.
+  Place Next() {
+    if (frames_.empty()) return Place{root_.shape, root_.target, nullptr};
+    Frame& top = frames_.back();
+    if (top.slot.shape->kind == Shape::Kind::kRecord)
+      return Place{top.member.slot.shape, top.member.slot.target};
+    ++top.next;
+    return Place{top.slot.shape->element, nullptr, &top};
+  }
+
+  void* Target(Place& place) {
+    if (place.target == nullptr) place.target = place.list->slot.shape->append(place.list->slot.target);
+    return place.target;
+  }
+
+  void Open(Place& place) {
+    Frame frame;
+    frame.slot = Slot{place.shape, Target(place)};
+    if (!frames_.empty()) {
+      const Frame& parent = frames_.back();
+      if (place.list != nullptr) {
+        frame.step = Frame::Step::kIndex;
+        frame.index = parent.next - 1;
+      } else {
+        frame.step = Frame::Step::kKey;
+        frame.key = parent.member.key;
+      }
+    }
+    frames_.push_back(std::move(frame));
+  }
+
+  // The end of a record or list, or of a value passed over: what went wrong inside goes to the
+  // parent, which keeps it for the member or element it read.
+  void Close() {
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    std::optional<std::string> error;
+    {
+      Frame& done = frames_.back();
+      const auto first = std::min_element(done.errors.begin(), done.errors.end(),
+                                          [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (first != done.errors.end()) error = std::move(first->second);
+    }
+    const std::size_t index = frames_.back().index;
+    frames_.pop_back();
+    if (error) Report(std::move(*error), index);
+  }
+
+  // Records the error of the value at the current place: the whole answer's, or a member's or an
+  // element's of the innermost record or list (a list keeps its first element's only).
+  void Report(std::string message, std::size_t element_index) {
+    if (frames_.empty()) {
+      error_ = std::move(message);
+      return;
+    }
+    Frame& top = frames_.back();
+    if (top.slot.shape->kind == Shape::Kind::kRecord) {
+      top.errors.emplace_back(top.member.ordinal, std::move(message));
+    } else if (top.errors.empty()) {
+      top.errors.emplace_back(element_index, std::move(message));
+    }
+  }
+
+  // The value at `place` has the wrong type; `found` is its type as the error names it.
+  void Mismatch(const Place& place, std::string_view found, bool found_number) {
+    std::string pointer;
+    for (const Frame& frame : frames_) {
+      if (frame.step == Frame::Step::kKey) AppendPointerStep(pointer, frame.key);
+      if (frame.step == Frame::Step::kIndex) AppendPointerStep(pointer, frame.index);
+    }
+    std::size_t element_index = 0;
+    if (!frames_.empty()) {
+      const Frame& top = frames_.back();
+      if (place.list != nullptr) {
+        element_index = top.next - 1;
+        AppendPointerStep(pointer, element_index);
+      } else {
+        AppendPointerStep(pointer, top.member.key);
+      }
+    }
+    Report(MismatchMessage(pointer, Expected(*place.shape, found_number), found), element_index);
+  }
+
+  Slot root_;
+  std::vector<Frame> frames_;
+  // The depth of the value being passed over inside the current place; 0 when none.
+  std::size_t skip_ = 0;
+  std::optional<std::string> error_;
+};
+
+}  // namespace
+
+std::unique_ptr<common::rest::StreamDecoder> NewStreamReader(const Shape& shape, void* target) {
+  return std::make_unique<StreamReader>(shape, target);
+}
+
+}  // namespace offerdesk::plugin::models::decode
