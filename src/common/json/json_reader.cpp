@@ -159,6 +159,59 @@ Expected<void> ReadFirst(std::string_view text, ValueHandler& handler) {
   LimitedSax<HandlerSink, nlohmann::json> sax(sink);
   return Feed<nlohmann::json>(text, false, sax);
 }
+
+void Replay(const nlohmann::json& value, ValueHandler& handler) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null:
+    case nlohmann::json::value_t::discarded:
+      handler.Null();
+      return;
+    case nlohmann::json::value_t::boolean:
+      handler.Boolean(value.get<bool>());
+      return;
+    case nlohmann::json::value_t::number_integer: {
+      // The reader makes negative whole numbers signed and the others unsigned; a value built in
+      // code may hold a non-negative one as signed.
+      const auto number = value.get<std::int64_t>();
+      if (number < 0) {
+        handler.Integer(number);
+      } else {
+        handler.Unsigned(static_cast<std::uint64_t>(number));
+      }
+      return;
+    }
+    case nlohmann::json::value_t::number_unsigned:
+      handler.Unsigned(value.get<std::uint64_t>());
+      return;
+    case nlohmann::json::value_t::number_float:
+      handler.Float(value.get<double>());
+      return;
+    case nlohmann::json::value_t::string: {
+      std::string text = value.get_ref<const std::string&>();
+      handler.String(text);
+      return;
+    }
+    case nlohmann::json::value_t::object:
+      handler.StartObject();
+      for (const auto& [name, member] : value.items()) {
+        std::string key = name;
+        handler.Key(key);
+        Replay(member, handler);
+      }
+      handler.EndObject();
+      return;
+    case nlohmann::json::value_t::array:
+      handler.StartArray();
+      for (const auto& element : value) Replay(element, handler);
+      handler.EndArray();
+      return;
+    case nlohmann::json::value_t::binary:
+      // Never read from JSON text.
+      handler.Null();
+      return;
+  }
+}
+
 std::string_view TypeName(const nlohmann::json& value) { return TypeNameOf(value); }
 std::string_view TypeName(const nlohmann::ordered_json& value) { return TypeNameOf(value); }
 

@@ -52,6 +52,10 @@ class ValueHandler {
 // On an error the handler has seen the events up to it.
 errors::Expected<void> ReadFirst(std::string_view text, ValueHandler& handler);
 
+// Gives `handler` the events that reading the text of `value` would have given, members in the
+// value's own order. The value comes from this reader, so its depth is within kMaxDepth.
+void Replay(const nlohmann::json& value, ValueHandler& handler);
+
 // nlohmann's messages start with "[json.exception.parse_error.101] "; users need only the rest.
 std::string StripExceptionPrefix(std::string message);
 

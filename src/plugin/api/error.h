@@ -20,9 +20,16 @@ struct ConsoleAPIError {
   common::errors::Error AsError() const;
 };
 
-// Fills the record member by member, so that a text "message" is kept even when "status" or
-// "statusCode" has the wrong type; the first such mismatch is then thrown as the reader's type
-// error, after every member that could be read has been. Absent or null members stay empty.
+template <class Visit>
+void VisitFields(ConsoleAPIError& record, Visit&& visit) {
+  visit("status", record.Status);
+  visit("statusCode", record.StatusCode);
+  visit("message", record.Message);
+}
+
+// Read as the catalog's records are (models/json_decode.h): a text "message" is kept even when
+// "status" or "statusCode" has the wrong type, whose mismatch is then thrown as the reader's
+// type error.
 void from_json(const nlohmann::json& value, ConsoleAPIError& record);
 
 }  // namespace offerdesk::plugin::api

@@ -1,9 +1,49 @@
 #include "plugin/models/json_decode.h"
 
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
 
 namespace offerdesk::plugin::models::decode {
 
+template <>
+const Shape& ShapeOf<std::string>() {
+  static const Shape shape{Shape::Kind::kString,
+                           [](void* target) { static_cast<std::string*>(target)->clear(); }};
+  return shape;
+}
+
+template <>
+const Shape& ShapeOf<bool>() {
+  static const Shape shape{Shape::Kind::kBool, [](void* target) { *static_cast<bool*>(target) = false; }};
+  return shape;
+}
+
+template <>
+const Shape& ShapeOf<int32_t>() {
+  static const Shape shape{Shape::Kind::kInt32, [](void* target) { *static_cast<int32_t*>(target) = 0; }};
+  return shape;
+}
+
+template <>
+const Shape& ShapeOf<std::map<std::string, std::string>>() {
+  static const Shape shape{Shape::Kind::kTextMap, [](void* target) {
+                             static_cast<std::map<std::string, std::string>*>(target)->clear();
+                           }};
+  return shape;
+}
+
+void ThrowTypeError(const std::string& message) {
+  throw nlohmann::json::type_error::create(302, message, nullptr);
+}
+
+namespace {
+
+// The step of a JSON pointer for a member key ("~" and "/" escaped) or an element index.
 void AppendPointerStep(std::string& pointer, std::string_view key) {
   pointer += '/';
   for (char c : key) {
@@ -22,6 +62,8 @@ void AppendPointerStep(std::string& pointer, std::size_t index) {
   pointer += std::to_string(index);
 }
 
+// "(<pointer>) type must be <expected>, but is <found>", without the parenthesis for the whole
+// answer (an empty pointer).
 std::string MismatchMessage(std::string_view pointer, std::string_view expected, std::string_view found) {
   std::string message;
   if (!pointer.empty()) message.append("(").append(pointer).append(") ");
@@ -29,77 +71,298 @@ std::string MismatchMessage(std::string_view pointer, std::string_view expected,
   return message;
 }
 
-std::string Location::Pointer() const {
-  if (IsRoot()) return "";
-  std::string pointer = parent->Pointer();
-  if (key.empty()) {
-    AppendPointerStep(pointer, index);
-  } else {
-    AppendPointerStep(pointer, key);
+// What a value of a shape must be, as the type error names it.
+std::string_view Expected(const Shape& shape, bool found_number) {
+  switch (shape.kind) {
+    case Shape::Kind::kString:
+      return "string";
+    case Shape::Kind::kBool:
+      return "boolean";
+    case Shape::Kind::kInt32:
+      return found_number ? "32-bit integer" : "number";
+    case Shape::Kind::kList:
+      return "array";
+    case Shape::Kind::kRecord:
+    case Shape::Kind::kTextMap:
+      return "object";
   }
-  return pointer;
+  return "value";
 }
 
-void TypeMismatch(const nlohmann::json& value, const Location& at, std::string_view expected) {
-  std::string found = value.type_name();
-  // A number of the wrong kind (a fraction where a whole number goes) shows itself.
-  if (value.is_number()) found += " " + value.dump();
-  throw nlohmann::json::type_error::create(302, MismatchMessage(at.Pointer(), expected, found), nullptr);
+// A number as the parsed value shows itself in the type error.
+template <class Number>
+std::string NumberText(Number value) {
+  return "number " + nlohmann::json(value).dump();
 }
 
-void RequireObject(const nlohmann::json& value, const Location& at) {
-  if (!value.is_object()) TypeMismatch(value, at, "object");
+bool IsObject(const Shape& shape) {
+  return shape.kind == Shape::Kind::kRecord || shape.kind == Shape::Kind::kTextMap;
 }
 
-void Read(const nlohmann::json& value, const Location& at, std::string& out) {
-  if (value.is_null()) return;
-  const auto* text = value.get_ptr<const std::string*>();
-  if (text == nullptr) TypeMismatch(value, at, "string");
-  out = *text;
-}
+// A record, map or list being filled.
+struct Frame {
+  Slot slot;
+  // Its own step in the pointer: its key in the parent record, or its index in the parent list;
+  // the whole answer has none.
+  std::string_view key;
+  std::size_t index = 0;
+  enum class Step { kNone, kKey, kIndex } step = Step::kNone;
+  // A record or map: the member whose value comes next (no shape: a key the record does not
+  // read). A record: the members seen so far, by ordinal. A map: the ordinal of each key, in
+  // order of first appearance.
+  MemberSlot member;
+  std::uint64_t seen = 0;
+  std::unique_ptr<std::map<std::string_view, std::size_t>> ordinals;  // made at a map's first key
+  // A list: the index of its next element; a map: the ordinal of its next new key.
+  std::size_t next = 0;
+  // What was wrong inside, by member ordinal or element index: at most one per member, and only
+  // the first element's in a list. Empty while all is well.
+  std::vector<std::pair<std::size_t, std::string>> errors;
+};
 
-void Read(const nlohmann::json& value, const Location& at, bool& out) {
-  if (value.is_null()) return;
-  if (!value.is_boolean()) TypeMismatch(value, at, "boolean");
-  out = value.get<bool>();
-}
+// Where the value of the current event goes.
+struct Place {
+  const Shape* shape = nullptr;  // none: nobody reads it
+  void* target = nullptr;        // none yet: a list element, added when it is read
+  Frame* list = nullptr;         // the list it is an element of
+};
 
-void Read(const nlohmann::json& value, const Location& at, int32_t& out) {
-  if (value.is_null()) return;
-  constexpr auto kMin = std::numeric_limits<int32_t>::min();
-  constexpr auto kMax = std::numeric_limits<int32_t>::max();
-  if (value.is_number_unsigned()) {
-    const auto v = value.get<uint64_t>();
-    if (v <= static_cast<uint64_t>(kMax)) {
-      out = static_cast<int32_t>(v);
+class StreamReader final : public common::json::StreamDecoder {
+ public:
+  StreamReader(const Shape& shape, void* target) : root_{&shape, target} {}
+
+  void Null() override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    // A null list element is an empty one; elsewhere null keeps the empty value.
+    if (place.shape != nullptr && place.list != nullptr) Target(place);
+  }
+
+  void Boolean(bool value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind != Shape::Kind::kBool) return Mismatch(place, "boolean", false);
+    *static_cast<bool*>(Target(place)) = value;
+  }
+
+  void Integer(std::int64_t value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind == Shape::Kind::kInt32 && value >= std::numeric_limits<int32_t>::min() &&
+        value <= std::numeric_limits<int32_t>::max()) {
+      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
       return;
     }
-  } else if (value.is_number_integer()) {
-    const auto v = value.get<int64_t>();
-    if (v >= kMin && v <= kMax) {
-      out = static_cast<int32_t>(v);
+    Mismatch(place, NumberText(value), true);
+  }
+
+  void Unsigned(std::uint64_t value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind == Shape::Kind::kInt32 &&
+        value <= static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) {
+      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
       return;
     }
+    Mismatch(place, NumberText(value), true);
   }
-  TypeMismatch(value, at, value.is_number() ? "32-bit integer" : "number");
-}
 
-void Read(const nlohmann::json& value, const Location& at, std::vector<std::string>& out) {
-  if (value.is_null()) return;
-  if (!value.is_array()) TypeMismatch(value, at, "array");
-  std::vector<std::string> texts(value.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) Read(value[i], at.Element(i), texts[i]);
-  out = std::move(texts);
-}
-
-void Read(const nlohmann::json& value, const Location& at, std::map<std::string, std::string>& out) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  std::map<std::string, std::string> texts;
-  for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
-    Read(member, at.Member(key), texts.emplace_hint(texts.end(), key, std::string())->second);
+  void Float(double value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    Mismatch(place, NumberText(value), true);
   }
-  out = std::move(texts);
+
+  void String(std::string& value) override {
+    if (skip_ > 0) return;
+    Place place = Next();
+    if (place.shape == nullptr) return;
+    if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, "string", false);
+    // A copy of the exact size; the parser keeps its buffer for the next text.
+    static_cast<std::string*>(Target(place))->assign(value);
+  }
+
+  void StartObject() override {
+    if (skip_ > 0) {
+      ++skip_;
+      return;
+    }
+    Place place = Next();
+    if (place.shape == nullptr || !IsObject(*place.shape)) {
+      if (place.shape != nullptr) Mismatch(place, "object", false);
+      skip_ = 1;
+      return;
+    }
+    Open(place);
+    if (place.shape->kind == Shape::Kind::kTextMap) place.shape->clear(frames_.back().slot.target);
+  }
+
+  void Key(std::string& key) override {
+    if (skip_ > 0) return;
+    Frame& record = frames_.back();
+    if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key);
+    MemberSlot member;
+    if (!record.slot.shape->member(record.slot.target, key, member)) {
+      record.member = MemberSlot{};
+      return;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << member.ordinal;  // ordinal < kMaxMembers
+    if ((record.seen & bit) != 0) Forget(record, member);
+    record.seen |= bit;
+    record.member = member;
+  }
+
+  void EndObject() override { Close(); }
+
+  void StartArray() override {
+    if (skip_ > 0) {
+      ++skip_;
+      return;
+    }
+    Place place = Next();
+    if (place.shape == nullptr || place.shape->kind != Shape::Kind::kList) {
+      if (place.shape != nullptr) Mismatch(place, "array", false);
+      skip_ = 1;
+      return;
+    }
+    const std::size_t expected =
+        place.list == nullptr && !frames_.empty() ? frames_.back().member.expected_length : 0;
+    Open(place);
+    const Slot list = frames_.back().slot;
+    list.shape->clear(list.target);
+    if (expected > 0) {
+      try {
+        list.shape->reserve(list.target, std::min(expected, kMaxExpectedLength));
+      } catch (const std::bad_alloc&) {
+        // The room is a saving, not a need: the list grows as it comes.
+      }
+    }
+  }
+
+  void EndArray() override { Close(); }
+
+  common::errors::Expected<void> Finish() override {
+    if (error_) return std::unexpected(common::errors::Error(*error_));
+    return {};
+  }
+
+ private:
+  // Where the value of the event now read goes; an element takes the list's next index.
+  Place Next() {
+    if (frames_.empty()) return Place{root_.shape, root_.target, nullptr};
+    Frame& top = frames_.back();
+    if (IsObject(*top.slot.shape)) return Place{top.member.slot.shape, top.member.slot.target};
+    ++top.next;
+    return Place{top.slot.shape->element, nullptr, &top};
+  }
+
+  // A key of a map: a new text, or the earlier one's place emptied (the later value counts).
+  void MapKey(Frame& map, std::string& key) {
+    auto& texts = *static_cast<std::map<std::string, std::string>*>(map.slot.target);
+    const auto [text, added] = texts.try_emplace(std::move(key));
+    if (!map.ordinals) map.ordinals = std::make_unique<std::map<std::string_view, std::size_t>>();
+    const auto [ordinal, first] = map.ordinals->try_emplace(text->first, map.next);
+    if (first) ++map.next;
+    map.member = MemberSlot{ordinal->second, text->first, Slot{&ShapeOf<std::string>(), &text->second}};
+    if (!added) Forget(map, map.member);
+  }
+
+  // A repeated key: the later value counts alone, as in the parsed value.
+  static void Forget(Frame& frame, const MemberSlot& member) {
+    member.slot.shape->clear(member.slot.target);
+    std::erase_if(frame.errors, [&](const auto& error) { return error.first == member.ordinal; });
+  }
+
+  void* Target(Place& place) {
+    if (place.target == nullptr) place.target = place.list->slot.shape->append(place.list->slot.target);
+    return place.target;
+  }
+
+  void Open(Place& place) {
+    Frame frame;
+    frame.slot = Slot{place.shape, Target(place)};
+    if (!frames_.empty()) {
+      const Frame& parent = frames_.back();
+      if (place.list != nullptr) {
+        frame.step = Frame::Step::kIndex;
+        frame.index = parent.next - 1;
+      } else {
+        frame.step = Frame::Step::kKey;
+        frame.key = parent.member.key;
+      }
+    }
+    frames_.push_back(std::move(frame));
+  }
+
+  // The end of a record or list, or of a value passed over: what went wrong inside goes to the
+  // parent, which keeps it for the member or element it read.
+  void Close() {
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    std::optional<std::string> error;
+    {
+      Frame& done = frames_.back();
+      const auto first = std::min_element(done.errors.begin(), done.errors.end(),
+                                          [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (first != done.errors.end()) error = std::move(first->second);
+    }
+    const std::size_t index = frames_.back().index;
+    frames_.pop_back();
+    if (error) Report(std::move(*error), index);
+  }
+
+  // Records the error of the value at the current place: the whole answer's, or a member's or an
+  // element's of the innermost record or list (a list keeps its first element's only).
+  void Report(std::string message, std::size_t element_index) {
+    if (frames_.empty()) {
+      error_ = std::move(message);
+      return;
+    }
+    Frame& top = frames_.back();
+    if (IsObject(*top.slot.shape)) {
+      top.errors.emplace_back(top.member.ordinal, std::move(message));
+    } else if (top.errors.empty()) {
+      top.errors.emplace_back(element_index, std::move(message));
+    }
+  }
+
+  // The value at `place` has the wrong type; `found` is its type as the error names it.
+  void Mismatch(const Place& place, std::string_view found, bool found_number) {
+    std::string pointer;
+    for (const Frame& frame : frames_) {
+      if (frame.step == Frame::Step::kKey) AppendPointerStep(pointer, frame.key);
+      if (frame.step == Frame::Step::kIndex) AppendPointerStep(pointer, frame.index);
+    }
+    std::size_t element_index = 0;
+    if (!frames_.empty()) {
+      const Frame& top = frames_.back();
+      if (place.list != nullptr) {
+        element_index = top.next - 1;
+        AppendPointerStep(pointer, element_index);
+      } else {
+        AppendPointerStep(pointer, top.member.key);
+      }
+    }
+    Report(MismatchMessage(pointer, Expected(*place.shape, found_number), found), element_index);
+  }
+
+  Slot root_;
+  std::vector<Frame> frames_;
+  // The depth of the value being passed over inside the current place; 0 when none.
+  std::size_t skip_ = 0;
+  std::optional<std::string> error_;
+};
+
+}  // namespace
+
+std::unique_ptr<common::json::StreamDecoder> NewStreamReader(const Shape& shape, void* target) {
+  return std::make_unique<StreamReader>(shape, target);
 }
 
 }  // namespace offerdesk::plugin::models::decode

@@ -3,24 +3,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-// How the catalog's records read JSON, in one place: reading goes straight from the parsed
-// value into the fields, without copying parts of the document. An absent or null member keeps
-// the field's empty value; a member of the wrong JSON type throws the reader's type error
-// (nlohmann::json::type_error), prefixed with where it was found as a JSON pointer, for example
-// "(/resources/3/entity/timeout) type must be string, but is number".
+#include "common/json/stream_decoder.h"
+
+// How the catalog's records read JSON, in one place. One reader fills a record from the JSON
+// reader's events: straight from the answer's text (NewStreamDecoder, for the offering list,
+// whose parsed value would cost several times the records), or from a parsed value replayed as
+// the same events (FromJson, for the small answers). The rules:
+//   - members are matched by key, exactly as written; unknown members are passed over;
+//   - an absent or null member keeps the field's empty value; a null list element is an empty
+//     element;
+//   - a member of the wrong JSON type fails the whole answer with a type error saying where, as
+//     a JSON pointer: "(/resources/3/entity/timeout) type must be string, but is number 30";
+//     the fields that could be read are filled all the same;
+//   - when several values have the wrong type, the error is that of the first in reading order
+//     (members in the order of VisitFields, elements in index order), whatever the text's order;
+//   - a repeated key replaces what the earlier one set (the last one wins);
+//   - a syntax error anywhere wins over a wrong type (the JSON reader reports it first).
 //
-// A record names its members once, in a VisitFields(record, visit) next to it (in the records'
-// namespace, found by argument-dependent lookup) that calls visit(key, field) for each member in
-// reading order. Both ways of reading use that list: Read here, from a parsed value, and the
-// streaming reader (json_stream_decode.h), straight from the text. When several members are
-// wrong, the error is that of the first one in reading order.
+// A record names its members once, in a VisitFields(record, visit) declared next to it
+// (found by argument-dependent lookup) that calls visit(key, field) for each member in reading
+// order. A record whose answer announces a list's length before the list may say so with an
+// ExpectedLength(record, list) next to it; the list then gets its room at once rather than
+// growing element by element.
 namespace offerdesk::plugin::models::decode {
 
 // A record: a type with a VisitFields.
@@ -29,71 +42,138 @@ concept Record = requires(T& record) {
   VisitFields(record, [](std::string_view, auto&) {});
 };
 
-// The step of a JSON pointer for a member key ("~" and "/" escaped) or an element index.
-void AppendPointerStep(std::string& pointer, std::string_view key);
-void AppendPointerStep(std::string& pointer, std::size_t index);
+struct Shape;
 
-// The text of the type error: "(<pointer>) type must be <expected>, but is <found>", without the
-// parenthesis for the whole answer (an empty pointer).
-std::string MismatchMessage(std::string_view pointer, std::string_view expected, std::string_view found);
-
-// Where a value sits in the answer; lives on the stack of the reading functions and is only
-// turned into text when something is wrong.
-struct Location {
-  const Location* parent = nullptr;
-  std::string_view key;  // the member's key, or empty for an array element
-  std::size_t index = 0;
-
-  Location Member(std::string_view name) const { return Location{this, name, 0}; }
-  Location Element(std::size_t i) const { return Location{this, {}, i}; }
-  bool IsRoot() const { return parent == nullptr; }
-  // "/resources/3/entity/timeout"; "" for the whole answer.
-  std::string Pointer() const;
+// Where a value goes: how it is read and the object it fills.
+struct Slot {
+  const Shape* shape = nullptr;
+  void* target = nullptr;
 };
 
-// Throws the reader's type error: `value` was found at `at` where `expected` was wanted.
-[[noreturn]] void TypeMismatch(const nlohmann::json& value, const Location& at, std::string_view expected);
+// A member of a record or map: its place in reading order, its key and where its value goes;
+// for a list, how many elements the record expects it to get (0: it cannot tell).
+struct MemberSlot {
+  std::size_t ordinal = 0;
+  std::string_view key;
+  Slot slot;
+  std::size_t expected_length = 0;
+};
 
-// Throws unless `value` is an object. Null is handled by the callers (it keeps the record empty).
-void RequireObject(const nlohmann::json& value, const Location& at);
+// The most members a record may have: the reader notes the members it has seen in 64 bits.
+inline constexpr std::size_t kMaxMembers = 64;
 
-void Read(const nlohmann::json& value, const Location& at, std::string& out);
-void Read(const nlohmann::json& value, const Location& at, bool& out);
-// A whole number in the 32-bit signed range; a fraction or a larger number is a mismatch.
-void Read(const nlohmann::json& value, const Location& at, int32_t& out);
-// A null element is the empty text.
-void Read(const nlohmann::json& value, const Location& at, std::vector<std::string>& out);
-void Read(const nlohmann::json& value, const Location& at, std::map<std::string, std::string>& out);
+// The most elements set aside for a list from a record's expectation: the expectation is the
+// server's word, so a wrong one costs at most this much room (about 74 MB of offerings) before
+// the list grows as it comes.
+inline constexpr std::size_t kMaxExpectedLength = std::size_t{1} << 17;
 
-template <Record R>
-void Read(const nlohmann::json& value, const Location& at, R& record);
-// A null element is the empty record.
-template <Record R>
-void Read(const nlohmann::json& value, const Location& at, std::vector<R>& out);
+// How one C++ type takes JSON values.
+struct Shape {
+  enum class Kind { kString, kBool, kInt32, kList, kRecord, kTextMap };
+  Kind kind;
+  // Back to the empty value, for a repeated key.
+  void (*clear)(void* target);
+  // kList: the elements' shape, a new empty element at the end of the list, and room set aside
+  // for `n` elements.
+  const Shape* element = nullptr;
+  void* (*append)(void* list) = nullptr;
+  void (*reserve)(void* list, std::size_t n) = nullptr;
+  // kRecord: the member called `key`; false for a key the record does not read.
+  bool (*member)(void* record, std::string_view key, MemberSlot& out) = nullptr;
+};
 
-// Reads member `key` of `object` (known to be an object) into `out` with the Read for its type.
 template <class T>
-void Member(const nlohmann::json& object, std::string_view key, const Location& at, T& out) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return;
-  Read(*it, at.Member(key), out);
+const Shape& ShapeOf();
+template <>
+const Shape& ShapeOf<std::string>();
+template <>
+const Shape& ShapeOf<bool>();
+// A whole number in the 32-bit signed range; a fraction or a larger number is a mismatch.
+template <>
+const Shape& ShapeOf<int32_t>();
+// An object of texts (a null value is the empty text), in key order.
+template <>
+const Shape& ShapeOf<std::map<std::string, std::string>>();
+
+template <class T>
+struct ShapeOfList {
+  static const Shape& Get() {
+    static const Shape shape{
+        Shape::Kind::kList,
+        [](void* target) { static_cast<std::vector<T>*>(target)->clear(); },
+        &ShapeOf<T>(),
+        [](void* list) -> void* { return &static_cast<std::vector<T>*>(list)->emplace_back(); },
+        [](void* list, std::size_t n) { static_cast<std::vector<T>*>(list)->reserve(n); },
+    };
+    return shape;
+  }
+};
+
+template <Record R>
+bool FindMember(void* record, std::string_view key, MemberSlot& out) {
+  std::size_t ordinal = 0;
+  bool found = false;
+  const R& read = *static_cast<const R*>(record);
+  VisitFields(*static_cast<R*>(record), [&](std::string_view name, auto& field) {
+    if (!found && name == key) {
+      found = true;
+      out = MemberSlot{ordinal, name, Slot{&ShapeOf<std::remove_cvref_t<decltype(field)>>(), &field}};
+      if constexpr (requires { ExpectedLength(read, field); })
+        out.expected_length = ExpectedLength(read, field);
+    }
+    ++ordinal;
+  });
+  return found;
 }
 
 template <Record R>
-void Read(const nlohmann::json& value, const Location& at, R& record) {
-  if (value.is_null()) return;
-  RequireObject(value, at);
-  VisitFields(record, [&](std::string_view key, auto& field) { Member(value, key, at, field); });
+struct ShapeOfRecord {
+  static const Shape& Get() {
+    static const Shape shape = [] {
+      R probe{};
+      std::size_t members = 0;
+      VisitFields(probe, [&](std::string_view, auto&) { ++members; });
+      if (members > kMaxMembers) throw std::logic_error("a record reads at most 64 members");
+      return Shape{Shape::Kind::kRecord,
+                   [](void* target) { *static_cast<R*>(target) = R{}; },
+                   nullptr,
+                   nullptr,
+                   nullptr,
+                   &FindMember<R>};
+    }();
+    return shape;
+  }
+};
+
+template <class T>
+const Shape& ShapeOf() {
+  if constexpr (Record<T>) {
+    return ShapeOfRecord<T>::Get();
+  } else {
+    return ShapeOfList<typename T::value_type>::Get();
+  }
 }
 
-template <Record R>
-void Read(const nlohmann::json& value, const Location& at, std::vector<R>& out) {
-  if (value.is_null()) return;
-  if (!value.is_array()) TypeMismatch(value, at, "array");
-  // Built in place: a list of ten thousand offerings is read once, element by element.
-  std::vector<R> records(value.size());
-  for (std::size_t i = 0; i < records.size(); ++i) Read(value[i], at.Element(i), records[i]);
-  out = std::move(records);
+// A decoder filling `target`, read as `shape`; the target must outlive it.
+std::unique_ptr<common::json::StreamDecoder> NewStreamReader(const Shape& shape, void* target);
+
+// Reads `target` straight from the events of the answer's text; borrowed by the REST client for
+// one answer. The target must outlive the decoder.
+template <class T>
+std::unique_ptr<common::json::StreamDecoder> NewStreamDecoder(T& target) {
+  return NewStreamReader(ShapeOf<T>(), &target);
+}
+
+// Throws the reader's type error (nlohmann::json::type_error) with `message`.
+[[noreturn]] void ThrowTypeError(const std::string& message);
+
+// Reads `target` from a parsed value, by the same rules; a wrong type throws the reader's type
+// error, after every field that could be read was filled. For from_json functions.
+template <class T>
+void FromJson(const nlohmann::json& value, T& target) {
+  const auto reader = NewStreamDecoder(target);
+  common::json::Replay(value, *reader);
+  if (auto finished = reader->Finish(); !finished) ThrowTypeError(finished.error().Message());
 }
 
 }  // namespace offerdesk::plugin::models::decode

@@ -4,11 +4,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "common/orrivan/net/http/rest/stream_decoder.h"
+#include "common/json/stream_decoder.h"
 
 // The records the catalog client decodes from the console API and the provisioning catalog.
 // Plain data. Every record reads JSON the same way (json_decode.h): keys exactly as written
@@ -85,7 +86,7 @@ struct ServiceOfferingInfo {
 };
 
 // The answer to the offering list: the whole list in server order. TotalResults is the
-// server's count, used for nothing.
+// server's count: it only sizes the room set aside for the list.
 struct ServiceOfferingsInfo {
   int32_t TotalResults = 0;                    // "total_results"
   std::vector<ServiceOfferingInfo> Resources;  // "resources"
@@ -109,6 +110,89 @@ struct BSSInfo {
 // The template registry answer: template ID to metadata URL.
 using TemplateRegistries = std::map<std::string, std::string>;
 
+// The members each record reads, in reading order: the one list the reader (json_decode.h) uses.
+
+template <class Visit>
+void VisitFields(Created& record, Visit&& visit) {
+  visit("user_name", record.UserName);
+  visit("user_id", record.UserId);
+  visit("client_id", record.ClientId);
+}
+
+template <class Visit>
+void VisitFields(ServiceBrokerInfo& record, Visit&& visit) {
+  visit("broker_exists", record.Exists);
+  visit("creatorId", record.CreatorID);
+  visit("username", record.CreatorName);
+  visit("owningOrg", record.Organization);
+  visit("broker_url", record.URL);
+  visit("auth_username", record.AuthUsername);
+  visit("auth_password", record.AuthPassword);
+  visit("warnings", record.Warnings);
+  visit("created_by", record.CreatedBy);
+  visit("owningOrganization", record.OrgName);
+  visit("owningOrgId", record.OrgId);
+}
+
+template <class Visit>
+void VisitFields(ServiceOfferingMetadata& record, Visit&& visit) {
+  visit("guid", record.Guid);
+  visit("url", record.Url);
+  visit("created_at", record.Created);
+  visit("updated_at", record.Updated);
+}
+
+template <class Visit>
+void VisitFields(ServiceOfferingEntity& record, Visit&& visit) {
+  visit("label", record.Label);
+  visit("provider", record.Provider);
+  visit("description", record.Description);
+  visit("long_description", record.LongDescription);
+  visit("version", record.Version);
+  visit("url", record.Url);
+  visit("info_url", record.InfoUrl);
+  visit("documentation_url", record.DocumentUrl);
+  visit("timeout", record.Timeout);
+  visit("unique_id", record.UniqueId);
+  visit("service_broker_guid", record.ServiceBrokerGuid);
+  visit("service_plans_url", record.ServicePlansUrl);
+  visit("tags", record.Tags);
+  visit("requires", record.Requires);
+  visit("active", record.IsActive);
+  visit("bindable", record.IsBindable);
+  visit("plan_updateable", record.IsPlanUpdateable);
+}
+
+template <class Visit>
+void VisitFields(ServiceOfferingInfo& record, Visit&& visit) {
+  visit("metadata", record.Metadata);
+  visit("entity", record.Entity);
+}
+
+template <class Visit>
+void VisitFields(ServiceOfferingsInfo& record, Visit&& visit) {
+  visit("total_results", record.TotalResults);
+  visit("resources", record.Resources);
+}
+
+// The console gives the list's length before the list: room for it is set aside at once.
+inline std::size_t ExpectedLength(const ServiceOfferingsInfo& record,
+                                  const std::vector<ServiceOfferingInfo>&) {
+  return record.TotalResults > 0 ? static_cast<std::size_t>(record.TotalResults) : 0;
+}
+
+template <class Visit>
+void VisitFields(SupportsMatrix& record, Visit&& visit) {
+  visit("service_broker_cli", record.ServiceBrokerCli);
+}
+
+template <class Visit>
+void VisitFields(BSSInfo& record, Visit&& visit) {
+  visit("supports", record.Supports);
+}
+
+static_assert(requires(const ServiceOfferingsInfo& record) { ExpectedLength(record, record.Resources); });
+
 void from_json(const nlohmann::json& value, Created& record);
 void from_json(const nlohmann::json& value, ServiceBrokerInfo& record);
 void from_json(const nlohmann::json& value, ServiceOfferingMetadata& record);
@@ -123,8 +207,8 @@ void from_json(const nlohmann::json& value, BSSInfo& record);
 void DecodeTemplateRegistries(const nlohmann::json& value, TemplateRegistries& out);
 
 // Reads the offering list straight into `record` while its text is parsed, without building the
-// JSON value first (the list can be many megabytes): the same fields, rules and error texts as
-// from_json on the parsed value. Borrowed by the REST client for one answer.
-std::unique_ptr<common::rest::StreamDecoder> NewStreamDecoder(ServiceOfferingsInfo& record);
+// JSON value first (the list can be many megabytes): the same reading as from_json. Borrowed by
+// the REST client for one answer; `record` must outlive it.
+std::unique_ptr<common::json::StreamDecoder> NewStreamDecoder(ServiceOfferingsInfo& record);
 
 }  // namespace offerdesk::plugin::models

@@ -49,8 +49,7 @@ struct Match {
 // itself is read in place until the first match.
 class Passes {
  public:
-  explicit Passes(std::string_view input) : current_(input) {}
-  // A text given up by the caller is one of the two buffers from the start.
+  // The text is one of the two buffers from the start.
   explicit Passes(std::string&& input) : a_(std::move(input)) { current_ = a_; }
   // The current text may be a view of a buffer of its own.
   Passes(const Passes&) = delete;
@@ -174,12 +173,7 @@ std::string MaskAll(Passes& text_passes) {
 
 }  // namespace
 
-std::string Sanitize(std::string_view text) {
-  Passes passes(text);
-  return MaskAll(passes);
-}
-
-std::string Sanitize(std::string&& text) {
+std::string Sanitize(std::string text) {
   Passes passes(std::move(text));
   return MaskAll(passes);
 }

@@ -23,8 +23,8 @@ inline constexpr std::array<std::string_view, 6> kSecretKeys = {
 //      whole, as written there, right after its opening quote; members with non-string values
 //      stay).
 // Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe.
-std::string Sanitize(std::string_view text);
-// The same on a text the caller gives up: with nothing to mask, it comes back without a copy.
-std::string Sanitize(std::string&& text);
+// A text given up by the caller (moved in) is masked in its own buffer, and comes back without
+// a copy when there is nothing to mask.
+std::string Sanitize(std::string text);
 
 }  // namespace offerdesk::common::trace

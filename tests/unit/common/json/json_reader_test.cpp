@@ -58,5 +58,40 @@ TEST(JsonReaderTest, RefusesExcessiveNestingAndHugeNumbers) {
   EXPECT_FALSE(Parse("1e400").has_value());
 }
 
+// Writes down the events it gets.
+class EventLog : public ValueHandler {
+ public:
+  void Null() override { log += "null "; }
+  void Boolean(bool v) override { log += v ? "true " : "false "; }
+  void Integer(std::int64_t v) override { log += std::to_string(v) + " "; }
+  void Unsigned(std::uint64_t v) override { log += std::to_string(v) + "u "; }
+  void Float(double v) override { log += nlohmann::json(v).dump() + " "; }
+  void String(std::string& v) override { log += "\"" + v + "\" "; }
+  void StartObject() override { log += "{ "; }
+  void Key(std::string& k) override { log += k + ": "; }
+  void EndObject() override { log += "} "; }
+  void StartArray() override { log += "[ "; }
+  void EndArray() override { log += "] "; }
+
+  std::string log;
+};
+
+// A parsed value replays as the events of its text (keys of a parsed object come sorted, so the
+// texts have theirs sorted); a value built in code gives a non-negative number as unsigned.
+TEST(JsonReaderTest, ReplayGivesTheEventsOfTheText) {
+  for (const char* text :
+       {R"({"a": [0, 1, -2, 2.5, -0.0, 1e2, "s\u00e9", true, false, null, {}, []], "b": {"c": ""}})",
+        "18446744073709551615", "-9223372036854775808", "\"\"", "null"}) {
+    EventLog read;
+    ASSERT_TRUE(ReadFirst(text, read)) << text;
+    EventLog replayed;
+    Replay(Parse(text).value(), replayed);
+    EXPECT_EQ(replayed.log, read.log) << text;
+  }
+  EventLog built;
+  Replay(nlohmann::json{{"n", std::int64_t{5}}, {"m", std::int64_t{-5}}}, built);
+  EXPECT_EQ(built.log, "{ m: -5 n: 5u } ");
+}
+
 }  // namespace
 }  // namespace offerdesk::common::json

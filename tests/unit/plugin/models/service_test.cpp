@@ -177,6 +177,9 @@ TEST(ServiceRecordsTest, TemplateRegistriesAreAnObjectOfTexts) {
   EXPECT_TRUE(decode("{}").value().empty());
   EXPECT_TRUE(decode("null").value().empty());
   EXPECT_EQ(decode(R"({"t1": 1})").error().Message(), "(/t1) type must be string, but is number 1");
+  // Of several wrong values, the first in key order.
+  EXPECT_EQ(decode(R"({"t2": 2, "t1": [], "t0": "ok"})").error().Message(),
+            "(/t1) type must be string, but is array");
   EXPECT_EQ(decode(R"(["t1"])").error().Message(), "type must be object, but is array");
 }
 

@@ -60,11 +60,14 @@ struct Exchange {
 // Sets aside room for the body a Content-Length announces, so that a body of megabytes is
 // received into one buffer, not copied from one doubling to the next.
 void ReserveBody(Exchange& ex, std::string_view length) {
-  if (!ex.expects_body || length.empty() || length.size() > 12) return;
+  // More than 18 digits may not fit the 63 bits libcurl reads it into; it then ignores the
+  // length and reads to the end, and so does the room.
+  if (!ex.expects_body || length.empty() || length.size() > 18) return;
   std::size_t size = 0;
   for (char c : length) {
     if (c < '0' || c > '9') return;
-    size = size * 10 + static_cast<std::size_t>(c - '0');
+    // Past the cap the digits no longer matter (and would overflow a 32-bit size).
+    if (size <= kMaxBodyReservation) size = size * 10 + static_cast<std::size_t>(c - '0');
   }
   try {
     ex.response.body.reserve(std::min(size, kMaxBodyReservation));

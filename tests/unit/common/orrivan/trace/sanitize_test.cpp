@@ -204,7 +204,6 @@ TEST(SanitizeTest, AgreesWithTheRulesOnJumbledInput) {
     for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
     const std::string want = sanitizeWithPatterns(text);
     ASSERT_EQ(Sanitize(text), want) << ::testing::PrintToString(text);
-    ASSERT_EQ(Sanitize(std::string(text)), want) << "given up: " << ::testing::PrintToString(text);
   }
 }
 

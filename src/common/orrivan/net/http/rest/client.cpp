@@ -20,7 +20,7 @@ errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
 }
 
 // The same, read straight into the record.
-errors::Expected<void> Decode(const std::string& body, StreamDecoder& decoder) {
+errors::Expected<void> Decode(const std::string& body, json::StreamDecoder& decoder) {
   if (auto read = json::ReadFirst(body, decoder); !read) {
     if (read.error().kind() == errors::Kind::kEmptyResponseBody)
       return std::unexpected(ErrEmptyResponseBody());
@@ -107,7 +107,7 @@ DoResult Client::Do(Request& r, const ResponseTarget& respV, const Decoder& errV
       if (!decoder) return {};
       return Decode(body, decoder);
     }
-    errors::Expected<void> operator()(StreamDecoder* decoder) const {
+    errors::Expected<void> operator()(json::StreamDecoder* decoder) const {
       if (decoder == nullptr) return {};
       return Decode(body, *decoder);
     }

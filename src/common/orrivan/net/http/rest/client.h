@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/json/stream_decoder.h"
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/header.h"
 #include "common/orrivan/net/http/http_client.h"
 #include "common/orrivan/net/http/http_types.h"
 #include "common/orrivan/net/http/rest/request.h"
-#include "common/orrivan/net/http/rest/stream_decoder.h"
 
 namespace offerdesk::common::rest {
 
@@ -23,17 +23,17 @@ using Decoder = std::function<errors::Expected<void>(const nlohmann::json&)>;
 
 // Where the body of a success answer goes: nowhere, unchanged into a byte sink (a string it is
 // appended to, or an output stream), or decoded as JSON into a record: from the parsed value
-// (Decoder) or straight from the text as it is parsed (a borrowed StreamDecoder).
+// (Decoder) or straight from the text as it is parsed (a borrowed json::StreamDecoder).
 class ResponseTarget {
  public:
-  using Target = std::variant<std::monostate, std::string*, std::ostream*, Decoder, StreamDecoder*>;
+  using Target = std::variant<std::monostate, std::string*, std::ostream*, Decoder, json::StreamDecoder*>;
 
   ResponseTarget() = default;
   ResponseTarget(std::nullptr_t) {}
   ResponseTarget(std::string* sink) : target_(sink) {}
   ResponseTarget(std::ostream* sink) : target_(sink) {}
   ResponseTarget(Decoder decoder) : target_(std::move(decoder)) {}
-  ResponseTarget(StreamDecoder* decoder) : target_(decoder) {}
+  ResponseTarget(json::StreamDecoder* decoder) : target_(decoder) {}
 
   bool empty() const { return std::holds_alternative<std::monostate>(target_); }
   const Target& get() const { return target_; }

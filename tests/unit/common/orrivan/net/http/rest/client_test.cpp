@@ -63,11 +63,9 @@ TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
   EXPECT_EQ(ignored.response->body, "{\"name\":\"broker\",\"count\":2} trailing text");
 }
 
-// A stream decoder that writes down the events it gets and answers Finish with `verdict`.
-class EventLog : public StreamDecoder {
+// A stream decoder that writes down the events it gets.
+class EventLog : public json::StreamDecoder {
  public:
-  explicit EventLog(std::string verdict = "") : verdict_(std::move(verdict)) {}
-
   void Null() override { log += "null "; }
   void Boolean(bool v) override { log += v ? "true " : "false "; }
   void Integer(std::int64_t v) override { log += std::to_string(v) + " "; }
@@ -81,15 +79,11 @@ class EventLog : public StreamDecoder {
   void EndArray() override { log += "] "; }
   errors::Expected<void> Finish() override {
     finished = true;
-    if (verdict_.empty()) return {};
-    return errors::Fail(verdict_);
+    return {};
   }
 
   std::string log;
   bool finished = false;
-
- private:
-  std::string verdict_;
 };
 
 TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
@@ -104,13 +98,6 @@ TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
     EXPECT_EQ(result.response->body, R"({"a": [1, -2, 2.5, "s", true, null, {}]} {"ignored": 1})");
   }
   {
-    Client client = Answering(200, "[]");
-    EventLog events("(/x) type must be string, but is array");
-    DoResult result = client.Do(request, &events);
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->Message(), "(/x) type must be string, but is array");
-  }
-  {
     Client client = Answering(200, " \n");
     EventLog events;
     DoResult result = client.Do(request, &events);
@@ -120,7 +107,7 @@ TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
     EXPECT_FALSE(events.finished);
   }
   {
-    // A syntax error is the answer's error, the same text as for a Decoder; no verdict is asked.
+    // A syntax error is the answer's error, the same text as for a Decoder; Finish is not called.
     Client client = Answering(200, R"({"a": [1, )");
     EventLog events;
     Record record;

@@ -1,4 +1,4 @@
-#include "plugin/models/json_stream_decode.h"
+#include "plugin/models/json_decode.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,0 +1,122 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/orrivan/net/http/curl_transport.h"
+
+namespace offerdesk::common::http {
+namespace {
+
+// Answers the one request it accepts with `answer`, byte for byte, then closes the connection:
+// a server that says what no library would let it say.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "no listener";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+ private:
+  void Serve() {
+    const int peer = ::accept(listener_, nullptr, nullptr);
+    if (peer < 0) return;
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = ::read(peer, buffer, sizeof buffer);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<std::size_t>(n));
+    }
+    for (std::size_t sent = 0; sent < answer_.size();) {
+      const ssize_t n = ::write(peer, answer_.data() + sent, answer_.size() - sent);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    ::close(peer);
+  }
+
+  std::string answer_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// The announced length is the server's word: whatever it says, the answer is the body as it
+// came, cut to a length announced shorter, or a transport error when the body falls short; never
+// a crash, a hang or a buffer of the announced size.
+TEST(CurlTransportContentLengthTest, TheAnnouncedLengthIsOnlyTheServersWord) {
+  struct Case {
+    const char* method;
+    std::string answer;
+    bool ok;
+    std::string body;  // when ok
+  };
+  const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+  const std::vector<Case> cases = {
+      {"GET", head + "Content-Length: 99999999999999\r\n\r\n0123456789", false, ""},
+      {"GET", head + "Content-Length: 3\r\n\r\nabcdef", true, "abc"},
+      {"GET", head + "Content-Length: 10\r\n\r\nabc", false, ""},
+      {"GET", head + "Content-Length: 0\r\n\r\n", true, ""},
+      {"HEAD", head + "Content-Length: 100000000\r\n\r\n", true, ""},
+      {"GET", "HTTP/1.1 204 No Content\r\nContent-Length: 100000000\r\n\r\n", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.substr(head.size()));
+    RawServer server(c.answer);
+    CurlTransport transport;
+    auto request = NewHttpRequest(c.method, server.url());
+    ASSERT_TRUE(request);
+    auto response = transport.RoundTrip(*request);
+    ASSERT_EQ(response.has_value(), c.ok) << (response ? response->body : response.error().Message());
+    if (c.ok) {
+      EXPECT_EQ(response->body, c.body);
+      EXPECT_LT(response->body.capacity(), std::size_t{1} << 20);
+    } else {
+      EXPECT_FALSE(response.error().Message().empty());
+    }
+  }
+}
+
+// What libcurl makes of a length that is no number (or none it can hold) is its own affair;
+// ours is not to be misled into setting room aside.
+TEST(CurlTransportContentLengthTest, ALengthThatIsNoNumberReservesNothing) {
+  for (const char* length : {"-1", "abc", "1e9", " 12 34", "0x100", "184467440737095516160"}) {
+    SCOPED_TRACE(length);
+    RawServer server(std::string("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: ") + length +
+                     "\r\n\r\nhello");
+    CurlTransport transport;
+    auto request = NewHttpRequest("GET", server.url());
+    ASSERT_TRUE(request);
+    auto response = transport.RoundTrip(*request);
+    if (response) {
+      EXPECT_LT(response->body.capacity(), std::size_t{1} << 20);
+    } else {
+      EXPECT_FALSE(response.error().Message().empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace offerdesk::common::http
