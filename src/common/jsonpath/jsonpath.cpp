@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include <re2/re2.h>
+#include "common/jsonpath/segment.h"
 
 namespace offerdesk::common::jsonpath {
 namespace {
@@ -38,33 +38,17 @@ std::optional<std::int32_t> ParseIndex(std::string_view text) {
   return static_cast<std::int32_t>(magnitude);
 }
 
-// An optional key and an optional bracket part. The white-space class is spelled out so that it
-// means exactly space, tab, LF, FF and CR; Latin-1 makes every byte one character, so bytes
-// that are not valid UTF-8 are plain key characters rather than match failures.
-const RE2& SegmentPattern() {
-  static const RE2 pattern(R"(^([^0-9\t\n\f\r \[][^\t\n\f\r \[]*)?(\[.+\])?$)", [] {
-    RE2::Options options;
-    options.set_encoding(RE2::Options::EncodingLatin1);
-    options.set_log_errors(false);
-    return options;
-  }());
-  return pattern;
-}
-
 Expected<void> ParseSegment(std::string_view segment, std::vector<Token>& tokens) {
   if (const auto index = ParseIndex(segment)) {
     tokens.emplace_back(Index{*index});
     return {};
   }
   if (segment == "*") return {};
-  re2::StringPiece key;
-  re2::StringPiece bracket;
-  if (!RE2::FullMatch(re2::StringPiece(segment.data(), segment.size()), SegmentPattern(), &key, &bracket)) {
-    return errors::Fail(InvalidPathError());
-  }
-  if (!key.empty()) tokens.emplace_back(Key{std::string(key.data(), key.size())});
-  if (bracket.empty()) return {};
-  const std::string_view inner(bracket.data() + 1, bracket.size() - 2);
+  const auto parts = SplitSegment(segment);
+  if (!parts) return errors::Fail(InvalidPathError());
+  if (!parts->key.empty()) tokens.emplace_back(Key{std::string(parts->key)});
+  if (parts->bracket.empty()) return {};
+  const std::string_view inner = parts->bracket.substr(1, parts->bracket.size() - 2);
   if (const auto index = ParseIndex(inner)) {
     tokens.emplace_back(Index{*index});
   } else if (inner == "*") {

@@ -1,11 +1,11 @@
 #include "common/orrivan/terminal/color.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
 #include <fmt/format.h>
-#include <re2/re2.h>
 
 #include "common/helpers/environment.h"
 #include "common/orrivan/terminal/is_terminal.h"
@@ -33,9 +33,27 @@ std::string colorize(std::string_view message, Color color, int bold) {
   return fmt::format("\33[{};{}m{}\33[0m", bold, color, message);
 }
 
-const RE2& decolorizePattern() {
-  static const RE2 pattern(R"(\x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K])");
-  return pattern;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the colour sequence at `text`'s start, 0 when there is none: ESC "[", then
+// nothing, one or two digits, or one or two digits, ";" and one or two digits, then "m", "K" or
+// "|". The middle can only be the whole run of digits and ";" that follows the "[", because the
+// final character is neither.
+std::size_t colorSequenceLength(std::string_view text) {
+  if (text.size() < 3 || text[0] != '\x1B' || text[1] != '[') return 0;
+  std::size_t end = 2;
+  while (end < text.size() && (isDigit(text[end]) || text[end] == ';')) ++end;
+  if (end == text.size() || (text[end] != 'm' && text[end] != 'K' && text[end] != '|')) return 0;
+  const std::string_view middle = text.substr(2, end - 2);
+  const auto digits = [](std::string_view run) {
+    return !run.empty() && run.size() <= 2 && std::all_of(run.begin(), run.end(), isDigit);
+  };
+  const std::size_t semicolon = middle.find(';');
+  const bool wellFormed =
+      middle.empty() || (semicolon == std::string_view::npos
+                             ? digits(middle)
+                             : digits(middle.substr(0, semicolon)) && digits(middle.substr(semicolon + 1)));
+  return wellFormed ? end + 1 : 0;
 }
 
 }  // namespace
@@ -78,9 +96,17 @@ void InitColorSupport() { colorizeWithEscapes.store(ColorsEnabled(), std::memory
 std::string ColorizeBold(std::string_view message, Color color) { return colorize(message, color, 1); }
 
 std::string Decolorize(std::string_view text) {
-  std::string out(text);
-  if (out.find('\x1B') == std::string::npos) return out;
-  RE2::GlobalReplace(&out, decolorizePattern(), "");
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t escape = text.find('\x1B');
+    out.append(text.substr(0, escape));
+    if (escape == std::string_view::npos) break;
+    text.remove_prefix(escape);
+    const std::size_t length = colorSequenceLength(text);
+    if (length == 0) out.push_back(text.front());  // an escape that starts no colour sequence stays
+    text.remove_prefix(length == 0 ? 1 : length);
+  }
   return out;
 }
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include "support/scoped_env.h"
 #include "unit/common/orrivan/terminal/scoped_colors.h"
@@ -150,6 +152,53 @@ TEST(DecolorizeTest, UndoesEveryRoleWhileColoursAreOn) {
   const std::string name = "caf\xC3\xA9 %d 100%";
   EXPECT_EQ(Decolorize(EntityNameColor(name) + " and " + CommandColor("orrivan login")),
             name + " and orrivan login");
+}
+
+// The colour scanner equals the pattern it stands in for, on edge cases and on generated text.
+TEST(DecolorizeTest, EqualsTheColourPattern) {
+  const RE2 pattern(R"(\x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K])");
+  ASSERT_TRUE(pattern.ok());
+  const auto withPattern = [&](std::string text) {
+    RE2::GlobalReplace(&text, pattern, "");
+    return text;
+  };
+  const std::vector<std::string> edges = {"",
+                                          "\x1B",
+                                          "\x1B[",
+                                          "\x1B[m",
+                                          "\x1B[K",
+                                          "\x1B[|",
+                                          "\x1B[1m",
+                                          "\x1B[12m",
+                                          "\x1B[123m",
+                                          "\x1B[1;2m",
+                                          "\x1B[12;34K",
+                                          "\x1B[1;m",
+                                          "\x1B[;1m",
+                                          "\x1B[;m",
+                                          "\x1B[1;2;3m",
+                                          "\x1B[1;234m",
+                                          "\x1B\x1B[0m",
+                                          "\x1B[\x1B[0m",
+                                          "\x1B[0",
+                                          "\x1B[0;",
+                                          "\x1B[0M",
+                                          "a\x1B[0mb\x1B[1;31mc",
+                                          "\x1B[38;5;1m",
+                                          "\x1B[0m\x1B[0m"};
+  for (const auto& text : edges)
+    EXPECT_EQ(Decolorize(text), withPattern(text)) << ::testing::PrintToString(text);
+
+  const std::vector<std::string> pieces = {"\x1B", "[", "0", "12", "345", ";", "m",
+                                           "K",    "|", "x", "é",  "\n",  "M"};
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 16);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+    ASSERT_EQ(Decolorize(text), withPattern(text)) << ::testing::PrintToString(text);
+  }
 }
 
 }  // namespace
