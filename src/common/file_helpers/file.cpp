@@ -7,13 +7,18 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
+
+#include "common/file_helpers/native_path.h"
 
 namespace offerdesk::common::file_helpers {
 
 bool FileExists(const std::string& path) {
+  const std::optional<std::filesystem::path> native = NativePath(path);
+  if (!native) return false;
   std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
+  const auto status = std::filesystem::status(*native, ec);
   return !ec && std::filesystem::exists(status);
 }
 
@@ -46,8 +51,10 @@ errors::Expected<std::string> ReadStream(std::FILE* stream, const std::string& p
 }
 
 errors::Expected<std::string> ReadWholeFile(const std::string& path) {
+  const std::optional<std::filesystem::path> native = NativePath(path);
+  if (!native) return errors::Fail(FileError("open", path, ENOENT));
   errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(*native), &std::fclose);
   if (!file) return errors::Fail(FileError("open", path, errno != 0 ? errno : EIO));
   return ReadStream(file.get(), path, std::numeric_limits<std::size_t>::max());
 }

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cwchar>
-#include <exception>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -11,29 +9,16 @@
 #include <system_error>
 
 #include "common/file_helpers/file.h"
+#include "common/file_helpers/native_path.h"
 
 namespace offerdesk::common::file_helpers {
-namespace {
-
-// The path by its wide name: the narrow C library calls would read the UTF-8 bytes in the ANSI
-// code page and miss any name outside it. None when the text is not UTF-8 (the conversion
-// throws then).
-std::optional<std::filesystem::path> WidePath(const std::string& path) {
-  try {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 // Windows has no FIFOs in the file system, so an ordinary bounded read is all it takes.
 errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes) {
-  const std::optional<std::filesystem::path> wide = WidePath(path);
-  if (!wide) return errors::Fail(FileError("open", path, ENOENT));
+  const std::optional<std::filesystem::path> native = NativePath(path);
+  if (!native) return errors::Fail(FileError("open", path, ENOENT));
   errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(::_wfopen(wide->c_str(), L"rb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(OpenForReading(*native), &std::fclose);
   if (!stream) return errors::Fail(FileError("open", path, errno != 0 ? errno : EIO));
 
   // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
@@ -50,10 +35,10 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
 }
 
 bool InputFileExists(const std::string& path) {
-  const std::optional<std::filesystem::path> wide = WidePath(path);
-  if (!wide) return false;
+  const std::optional<std::filesystem::path> native = NativePath(path);
+  if (!native) return false;
   std::error_code ec;
-  const auto status = std::filesystem::status(*wide, ec);
+  const auto status = std::filesystem::status(*native, ec);
   return !ec && std::filesystem::exists(status);
 }
 

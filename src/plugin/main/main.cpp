@@ -1,9 +1,7 @@
 // Process entry of the offerdesk plug-in.
-#include <string>
-#include <vector>
-
+#include "common/helpers/command_line.h"
 #include "plugin/main/catalog_plugin.h"
 
 int main(int argc, char** argv) {
-  return offerdesk::plugin::main::Main(std::vector<std::string>(argv, argv + argc));
+  return offerdesk::plugin::main::Main(offerdesk::common::helpers::CommandLineArguments(argc, argv));
 }

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "common/file_helpers/file.h"
+#include "common/helpers/wide.h"
 #include "common/orrivan/trace/record_writer.h"
 
 namespace offerdesk::common::trace {
@@ -44,8 +46,9 @@ std::unique_ptr<RecordWriter> NewStandardErrorWriter() { return std::make_unique
 
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
   // The setting holds UTF-8; the wide call keeps names outside the ANSI code page intact.
-  const std::filesystem::path native(std::u8string(path.begin(), path.end()));
-  const int fd = ::_wopen(native.c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+  const std::optional<std::wstring> native = helpers::WidenUTF8(path);
+  if (!native) return errors::Fail(file_helpers::FileError("open", path, EINVAL));
+  const int fd = ::_wopen(native->c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
   if (fd < 0) {
     return errors::Fail(file_helpers::FileError("open", path, errno));
