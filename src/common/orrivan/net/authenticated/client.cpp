@@ -1,7 +1,7 @@
 #include "common/orrivan/net/authenticated/client.h"
 
 #include "common/json/json_reader.h"
-#include "common/orrivan/net/http/curl_transport.h"
+#include "common/orrivan/net/http/platform_transport.h"
 #include "common/orrivan/net/http/trace_transport.h"
 #include "common/orrivan/token_refresher/uaa_token_refresher.h"
 
@@ -100,7 +100,7 @@ http::Header DefaultHeader(configuration::Reader& config, std::string_view local
 }
 
 std::shared_ptr<http::Transport> makeTransport() {
-  return std::make_shared<http::TraceLoggingTransport>(std::make_shared<http::CurlTransport>());
+  return std::make_shared<http::TraceLoggingTransport>(http::NewPlatformTransport());
 }
 
 std::shared_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config) {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/helpers/ascii.h"
-#include "common/orrivan/net/http/curl_transport.h"
+#include "common/orrivan/net/http/platform_transport.h"
 
 namespace offerdesk::common::http {
 
@@ -75,7 +75,7 @@ errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
 }
 
 std::shared_ptr<HttpClient> NewDefaultHttpClient() {
-  return std::make_shared<HttpClient>(std::make_shared<CurlTransport>());
+  return std::make_shared<HttpClient>(NewPlatformTransport());
 }
 
 }  // namespace offerdesk::common::http

@@ -38,8 +38,8 @@ class HttpClient {
   std::chrono::milliseconds timeout_;
 };
 
-// A client over a fresh CurlTransport with the default connection settings and no time limit:
-// what a part of the program uses when it needs no special transport.
+// A client over a fresh platform transport with the default connection settings and no time
+// limit: what a part of the program uses when it needs no special transport.
 std::shared_ptr<HttpClient> NewDefaultHttpClient();
 
 }  // namespace offerdesk::common::http

@@ -52,4 +52,35 @@ ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env) {
   return settings;
 }
 
+bool ProxyBypassed(std::string_view host_name, std::string_view no_proxy) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  };
+  auto unbracket = [](std::string_view s) {
+    if (s.size() >= 2 && s.front() == '[' && s.back() == ']') s = s.substr(1, s.size() - 2);
+    return s;
+  };
+  std::string host = helpers::ToLowerASCII(unbracket(host_name));
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  while (!no_proxy.empty()) {
+    const std::size_t comma = no_proxy.find(',');
+    std::string_view entry = trim(no_proxy.substr(0, comma));
+    no_proxy = comma == std::string_view::npos ? std::string_view() : no_proxy.substr(comma + 1);
+    if (entry == "*") return true;
+    entry = unbracket(entry);
+    while (!entry.empty() && entry.front() == '.') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == '.') entry.remove_suffix(1);
+    if (entry.empty()) continue;
+    const std::string domain = helpers::ToLowerASCII(entry);
+    if (host == domain) return true;
+    if (host.size() > domain.size() && host.ends_with(domain) &&
+        host[host.size() - domain.size() - 1] == '.') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace offerdesk::common::http

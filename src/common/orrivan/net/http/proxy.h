@@ -39,4 +39,10 @@ struct ProxySettings {
 // Requests to localhost and loopback addresses never go through a proxy.
 ProxySettings ProxyFromEnvironment(const Url& url, const EnvLookup& env = helpers::LookupEnv);
 
+// True when `host` is one of the exceptions of a no_proxy list: "*" (every host), a host name
+// or address given in full, or a domain ("example.com" or ".example.com"), which takes its
+// subdomains too. Case is ignored, as are blanks around the entries and IPv6 brackets. For
+// transports that do not match the list themselves.
+bool ProxyBypassed(std::string_view host, std::string_view no_proxy);
+
 }  // namespace offerdesk::common::http

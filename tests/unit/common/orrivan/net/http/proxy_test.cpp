@@ -79,5 +79,34 @@ TEST(ProxyFromEnvironmentTest, PicksTheVariableForTheScheme) {
   }
 }
 
+TEST(ProxyBypassedTest, MatchesHostsDomainsAndTheWildcard) {
+  struct Case {
+    const char* host;
+    const char* no_proxy;
+    bool bypassed;
+  };
+  const Case cases[] = {
+      {"api.example", "", false},
+      {"api.example", "*", true},
+      {"api.example", "api.example", true},
+      {"API.Example", "api.EXAMPLE", true},
+      {"api.example", "example", true},
+      {"api.example", ".example", true},
+      {"example", ".example", true},
+      {"api.example.", "example", true},
+      {"myexample", "example", false},
+      {"example", "api.example", false},
+      {"api.example", "other.test, api.example ", true},
+      {"api.example", "other.test,,", false},
+      {"10.1.2.3", "10.1.2.3", true},
+      {"10.1.2.34", "10.1.2.3", false},
+      {"[fd00::1]", "[fd00::1]", true},
+      {"fd00::1", "fd00::1", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProxyBypassed(c.host, c.no_proxy), c.bypassed) << c.host << " / " << c.no_proxy;
+  }
+}
+
 }  // namespace
 }  // namespace offerdesk::common::http

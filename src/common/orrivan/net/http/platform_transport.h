@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "common/orrivan/net/http/transport.h"
+
+namespace offerdesk::common::http {
+
+// Connection settings of the platform's transport.
+struct TransportOptions {
+  // Time to set up a connection, TCP and TLS handshake together.
+  std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
+  // Idle time before TCP keep-alive probes start, and the interval between them.
+  std::chrono::seconds keep_alive = std::chrono::seconds(30);
+  // Time limit of each whole exchange; zero means none. A request's own deadline, when
+  // earlier, wins.
+  std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
+};
+
+// The real transport of the platform the program is built for: libcurl on POSIX systems,
+// WinHTTP on Windows. Either one keeps one connection per host for its whole life (HTTP/1.1
+// keep-alive), speaks http and https only, verifies server certificates against the system's
+// trusted roots and never turns that off, takes proxies from the standard environment
+// variables, refuses header values holding CR or LF, asks for no compressed encoding, and
+// never follows redirects itself (HttpClient does, so that every hop passes through the
+// layers above).
+std::shared_ptr<Transport> NewPlatformTransport(TransportOptions options = {});
+
+}  // namespace offerdesk::common::http

@@ -1,0 +1,11 @@
+#include "common/orrivan/net/http/platform_transport.h"
+
+#include "common/orrivan/net/http/winhttp_transport.h"
+
+namespace offerdesk::common::http {
+
+std::shared_ptr<Transport> NewPlatformTransport(TransportOptions options) {
+  return std::make_shared<WinHttpTransport>(options);
+}
+
+}  // namespace offerdesk::common::http

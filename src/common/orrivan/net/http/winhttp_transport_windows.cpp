@@ -1,0 +1,469 @@
+#include "common/orrivan/net/http/winhttp_transport.h"
+
+// windows.h first: winhttp.h depends on it.
+#include <windows.h>
+
+#include <winhttp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/helpers/ascii.h"
+#include "common/helpers/wide.h"
+#include "common/orrivan/net/http/percent_encoding.h"
+#include "common/orrivan/net/http/proxy.h"
+
+namespace offerdesk::common::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The most room a response's Content-Length sets aside for its body before it arrives; a larger
+// body grows as it comes (a server may announce more than it sends).
+constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
+
+// What one read takes from the connection at most.
+constexpr DWORD kReadSize = 256 * 1024;
+
+// Closes a WinHTTP handle when it goes out of scope.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HINTERNET handle) : handle_(handle) {}
+  ~Handle() { Reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  void Reset(HINTERNET handle = nullptr) {
+    if (handle_ != nullptr) ::WinHttpCloseHandle(handle_);
+    handle_ = handle;
+  }
+  HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  HINTERNET handle_ = nullptr;
+};
+
+// Headers the transport writes itself from the request's other fields.
+bool IsTransportOwnedHeader(std::string_view name) {
+  return helpers::EqualFold(name, "Host") || helpers::EqualFold(name, "Content-Length") ||
+         helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
+}
+
+// Header bytes as WinHTTP takes them: it turns wide headers back into bytes through the ANSI
+// code page, so going through the same code page keeps the bytes as they were.
+std::wstring HeaderText(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::wstring();
+  const int length = static_cast<int>(bytes.size());
+  const int wide_length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+  if (wide_length <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), wide_length);
+  return wide;
+}
+
+std::string HeaderBytes(std::wstring_view text) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int narrow_length =
+      ::WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (narrow_length <= 0) return std::string();
+  std::string narrow(static_cast<std::size_t>(narrow_length), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), length, narrow.data(), narrow_length, nullptr, nullptr);
+  return narrow;
+}
+
+// URL text is ASCII once serialised (non-ASCII bytes are percent-encoded), except a host name
+// given in Unicode, which WinHTTP wants as UTF-16.
+std::wstring UrlText(std::string_view text) { return helpers::WidenUTF8(text).value_or(std::wstring()); }
+
+std::string PercentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// HTTP's optional white space around a header line and its parts.
+std::string_view TrimHeaderSpace(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// Fills status line, protocol and headers from WinHTTP's copy of the response head.
+void ParseResponseHead(std::string_view head, HttpResponse& response) {
+  bool first = true;
+  while (!head.empty()) {
+    const std::size_t end = head.find('\n');
+    std::string_view line = head.substr(0, end);
+    head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
+    if (first) {
+      first = false;
+      response.status_line = std::string(TrimHeaderSpace(line));
+      response.proto = response.status_line.substr(0, response.status_line.find(' '));
+      continue;
+    }
+    std::string_view content = TrimHeaderSpace(line);
+    if (content.empty()) continue;
+    if ((line.front() == ' ' || line.front() == '\t') && !response.headers.empty()) {
+      // A folded line continues the previous header's value.
+      response.headers.back().second += " " + std::string(content);
+      continue;
+    }
+    const std::size_t colon = content.find(':');
+    if (colon == std::string_view::npos) continue;
+    response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
+                                  std::string(TrimHeaderSpace(content.substr(colon + 1))));
+  }
+}
+
+// Sets aside room for the body a Content-Length announces, so that a body of megabytes is
+// received into one buffer, not copied from one doubling to the next.
+void ReserveBody(HttpResponse& response) {
+  const std::string length = response.GetHeader("Content-Length");
+  if (length.empty() || length.size() > 18) return;
+  std::size_t size = 0;
+  for (char c : length) {
+    if (c < '0' || c > '9') return;
+    if (size <= kMaxBodyReservation) size = size * 10 + static_cast<std::size_t>(c - '0');
+  }
+  try {
+    response.body.reserve(std::min(size, kMaxBodyReservation));
+  } catch (const std::bad_alloc&) {
+    // The body still grows as it arrives.
+  }
+}
+
+// What WinHTTP tells about one exchange while it runs.
+struct Progress {
+  bool connected = false;
+  DWORD secure_failure = 0;
+};
+
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD info_length) {
+  auto* progress = reinterpret_cast<Progress*>(context);
+  if (progress == nullptr) return;
+  if (status == WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER) progress->connected = true;
+  if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && info != nullptr && info_length >= sizeof(DWORD)) {
+    progress->secure_failure = *static_cast<DWORD*>(info);
+  }
+}
+
+std::string CertificateProblem(DWORD flags) {
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) {
+    return "SSL certificate problem: the certificate is not issued by a trusted authority";
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
+    return "SSL: the certificate's name does not match the host name";
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
+    return "SSL certificate problem: the certificate has expired or is not yet valid";
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED) {
+    return "SSL certificate problem: the certificate has been revoked";
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE) {
+    return "SSL certificate problem: the certificate is not meant for a server";
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT)
+    return "SSL certificate problem: the certificate is invalid";
+  return "";
+}
+
+// The system's text for an error code, from WinHTTP's own messages or the system's.
+std::string SystemText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM;
+  HMODULE module = ::GetModuleHandleW(L"winhttp.dll");
+  if (module != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
+  const DWORD length =
+      ::FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text;
+  if (length > 0 && buffer != nullptr) text = helpers::NarrowToUTF8(std::wstring_view(buffer, length));
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "WinHTTP error " + std::to_string(code);
+  return text;
+}
+
+}  // namespace
+
+struct WinHttpTransport::Impl {
+  TransportOptions options;
+  Handle session;
+  std::mutex mutex;
+
+  // What went wrong, worded as the POSIX transport words the same failures where it can.
+  std::string Reason(DWORD code, const HttpRequest& request, const Progress& progress,
+                     Clock::time_point start) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    switch (code) {
+      case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        return "Could not resolve host: " + request.url.Hostname();
+      case ERROR_WINHTTP_CANNOT_CONNECT:
+        return "Failed to connect to " + request.url.Hostname() + " port " + request.url.EffectivePort() +
+               " after " + std::to_string(elapsed) + " ms: Could not connect to server";
+      case ERROR_WINHTTP_TIMEOUT:
+        return (progress.connected ? "Operation timed out after " : "Connection timed out after ") +
+               std::to_string(elapsed) + " milliseconds";
+      case ERROR_WINHTTP_CONNECTION_ERROR:
+        return "Connection closed or reset by the server";
+      case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+        return "Invalid HTTP response from the server";
+      default:
+        break;
+    }
+    if (const std::string problem = CertificateProblem(progress.secure_failure); !problem.empty())
+      return problem;
+    return SystemText(code);
+  }
+};
+
+WinHttpTransport::WinHttpTransport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = options;
+}
+
+WinHttpTransport::~WinHttpTransport() = default;
+
+errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request) {
+  std::lock_guard lock(impl_->mutex);
+  const Clock::time_point start = Clock::now();
+  if (request.url.scheme != "http" && request.url.scheme != "https") {
+    return std::unexpected(
+        TransportError(request, "unsupported protocol scheme \"" + request.url.scheme + "\""));
+  }
+  if (request.url.host.empty()) return std::unexpected(TransportError(request, "no Host in request URL"));
+  for (const auto& [name, values] : request.header) {
+    if (!ValidHeaderName(name)) {
+      return std::unexpected(TransportError(request, "invalid header field name \"" + name + "\""));
+    }
+    for (const auto& value : values) {
+      // The value is not shown: it may be a credential.
+      if (!ValidHeaderValue(value)) {
+        return std::unexpected(TransportError(request, "invalid header field value for \"" + name + "\""));
+      }
+    }
+  }
+
+  // The whole-exchange limit: the transport's own and the request's deadline, the earlier wins.
+  std::optional<Clock::time_point> deadline;
+  if (impl_->options.timeout.count() > 0) deadline = start + impl_->options.timeout;
+  if (request.deadline && (!deadline || *request.deadline < *deadline)) deadline = request.deadline;
+  if (deadline && *deadline <= start) {
+    return std::unexpected(TransportError(request, "time limit exceeded before the request was sent"));
+  }
+  // WinHTTP bounds each wait, not the exchange: every wait gets what is left of the limit.
+  auto left_ms = [&]() -> int {
+    if (!deadline) return -1;  // no limit
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 1, INT_MAX));
+  };
+  const int connect_ms =
+      static_cast<int>(std::clamp<long long>(impl_->options.connect_timeout.count(), 1, INT_MAX));
+
+  auto fail = [&](std::string reason) { return std::unexpected(TransportError(request, reason)); };
+
+  if (!impl_->session) {
+    // No proxy at the session: each request takes its own from the environment.
+    impl_->session.Reset(::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                       WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!impl_->session) return fail("cannot open a WinHTTP session: " + SystemText(::GetLastError()));
+    // One connection per host, reused for every request.
+    DWORD one = 1;
+    ::WinHttpSetOption(impl_->session.get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
+  }
+
+  const std::wstring host = UrlText(request.url.Hostname());
+  const std::string port_text = request.url.EffectivePort();
+  int port = 0;
+  for (char c : port_text) port = c >= '0' && c <= '9' && port < 65536 ? port * 10 + (c - '0') : 65536;
+  if (host.empty() || port <= 0 || port > 65535) return fail("invalid host or port in request URL");
+
+  Handle connection(
+      ::WinHttpConnect(impl_->session.get(), host.c_str(), static_cast<INTERNET_PORT>(port), 0));
+  if (!connection) return fail(SystemText(::GetLastError()));
+
+  const std::wstring method = UrlText(request.method);
+  const std::wstring target = UrlText(request.url.RequestUri());
+  // The target goes as written: it is escaped already.
+  DWORD open_flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  if (request.url.scheme == "https") open_flags |= WINHTTP_FLAG_SECURE;
+  Handle handle(::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr,
+                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, open_flags));
+  if (!handle) return fail(SystemText(::GetLastError()));
+  HINTERNET h = handle.get();
+
+  // Redirects are HttpClient's; cookies and authentication the layers above handle themselves.
+  DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
+  ::WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+  ::WinHttpSetTimeouts(h, -1, deadline ? std::min(connect_ms, left_ms()) : connect_ms, left_ms(), left_ms());
+
+  const ProxySettings proxy = ProxyFromEnvironment(request.url);
+  std::wstring proxy_server;
+  if (!proxy.proxy.empty() && !ProxyBypassed(request.url.Hostname(), proxy.no_proxy)) {
+    auto proxy_url = Url::Parse(proxy.proxy);
+    if (!proxy_url) return fail("invalid proxy URL: " + proxy_url.error().Message());
+    if (proxy_url->scheme != "http") return fail("unsupported proxy scheme \"" + proxy_url->scheme + "\"");
+    proxy_server = UrlText(proxy_url->Hostname() + ":" + proxy_url->EffectivePort());
+    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy_server.data(), nullptr};
+    if (!::WinHttpSetOption(h, WINHTTP_OPTION_PROXY, &info, sizeof info)) {
+      return fail("cannot use the proxy: " + SystemText(::GetLastError()));
+    }
+    if (proxy_url->has_userinfo) {
+      const std::string& userinfo = proxy_url->userinfo;
+      const std::size_t colon = userinfo.find(':');
+      const std::wstring user = UrlText(PercentDecoded(userinfo.substr(0, colon)));
+      const std::wstring password =
+          UrlText(colon == std::string::npos ? std::string() : PercentDecoded(userinfo.substr(colon + 1)));
+      ::WinHttpSetOption(h, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
+                         static_cast<DWORD>(user.size()));
+      ::WinHttpSetOption(h, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
+                         static_cast<DWORD>(password.size()));
+    }
+  }
+
+  const bool has_body =
+      request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+  const bool chunked = has_body && request.body_stream && request.content_length < 0;
+  std::int64_t body_length = 0;
+  if (has_body && !chunked) {
+    body_length =
+        request.body_stream ? request.content_length : static_cast<std::int64_t>(request.body.size());
+    if (body_length > static_cast<std::int64_t>(MAXDWORD - 1)) return fail("request body too large");
+  }
+
+  std::wstring headers;
+  for (const auto& [name, values] : request.header) {
+    if (IsTransportOwnedHeader(name)) continue;
+    for (const auto& value : values) headers += HeaderText(name) + L": " + HeaderText(value) + L"\r\n";
+  }
+  if (has_body) {
+    headers += chunked ? std::wstring(L"Transfer-Encoding: chunked\r\n")
+                       : L"Content-Length: " + std::to_wstring(body_length) + L"\r\n";
+  }
+  if (!headers.empty() &&
+      !::WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+    return fail("cannot prepare the request: " + SystemText(::GetLastError()));
+  }
+
+  Progress progress;
+  ::WinHttpSetStatusCallback(
+      h, &OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER, 0);
+  auto failed = [&](DWORD code) { return fail(impl_->Reason(code, request, progress, start)); };
+
+  const bool in_memory = has_body && !request.body_stream;
+  LPVOID optional = in_memory && !request.body.empty() ? request.body.data() : WINHTTP_NO_REQUEST_DATA;
+  const DWORD optional_length = in_memory ? static_cast<DWORD>(request.body.size()) : 0;
+  const DWORD total = chunked ? WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH : static_cast<DWORD>(body_length);
+  if (!::WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, optional, optional_length, total,
+                            reinterpret_cast<DWORD_PTR>(&progress))) {
+    return failed(::GetLastError());
+  }
+
+  if (has_body && request.body_stream) {
+    auto write = [&](const char* data, std::size_t size) {
+      while (size > 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        ::WinHttpSetTimeouts(h, -1, connect_ms, left_ms(), left_ms());
+        if (!::WinHttpWriteData(h, data, chunk, &written)) return false;
+        data += written;
+        size -= written;
+      }
+      return true;
+    };
+    char buffer[64 * 1024];
+    std::int64_t sent = 0;
+    for (;;) {
+      request.body_stream->read(buffer, sizeof buffer);
+      if (request.body_stream->bad()) return fail("reading the request body failed");
+      const std::size_t n = static_cast<std::size_t>(request.body_stream->gcount());
+      if (n == 0) break;
+      if (!chunked && sent + static_cast<std::int64_t>(n) > body_length) {
+        return fail("the request body is longer than its stated length");
+      }
+      bool ok = true;
+      if (chunked) {
+        char size_line[32];
+        const int size_length = std::snprintf(size_line, sizeof size_line, "%zx\r\n", n);
+        ok = write(size_line, static_cast<std::size_t>(size_length)) && write(buffer, n) && write("\r\n", 2);
+      } else {
+        ok = write(buffer, n);
+      }
+      if (!ok) return failed(::GetLastError());
+      sent += static_cast<std::int64_t>(n);
+    }
+    if (chunked && !write("0\r\n\r\n", 5)) return failed(::GetLastError());
+    if (!chunked && sent != body_length) return fail("the request body is shorter than its stated length");
+  }
+
+  ::WinHttpSetTimeouts(h, -1, connect_ms, left_ms(), left_ms());
+  if (!::WinHttpReceiveResponse(h, nullptr)) return failed(::GetLastError());
+
+  HttpResponse response;
+  DWORD head_size = 0;
+  ::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &head_size, WINHTTP_NO_HEADER_INDEX);
+  if (head_size > 0) {
+    std::wstring head(head_size / sizeof(wchar_t) + 1, L'\0');
+    DWORD size = static_cast<DWORD>(head.size() * sizeof(wchar_t));
+    if (::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, head.data(),
+                              &size, WINHTTP_NO_HEADER_INDEX)) {
+      head.resize(size / sizeof(wchar_t));
+      ParseResponseHead(HeaderBytes(head), response);
+    }
+  }
+  DWORD status = 0;
+  DWORD status_size = sizeof status;
+  if (::WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
+    response.status_code = static_cast<int>(status);
+  }
+
+  if (request.method == "HEAD" || response.status_code == 204 || response.status_code == 304) return response;
+  ReserveBody(response);
+  for (;;) {
+    ::WinHttpSetTimeouts(h, -1, connect_ms, left_ms(), left_ms());
+    DWORD available = 0;
+    if (!::WinHttpQueryDataAvailable(h, &available)) return failed(::GetLastError());
+    if (available == 0) break;
+    // Only what has arrived: the buffer reserved from Content-Length is never outgrown by a read.
+    const DWORD wanted = std::min(available, kReadSize);
+    const std::size_t used = response.body.size();
+    try {
+      response.body.resize(used + wanted);
+    } catch (const std::bad_alloc&) {
+      return fail("out of memory for the response body");
+    }
+    DWORD read = 0;
+    const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);
+    response.body.resize(used + (ok ? read : 0));
+    if (!ok) return failed(::GetLastError());
+    if (read == 0) break;
+  }
+  return response;
+}
+
+}  // namespace offerdesk::common::http
