@@ -2,14 +2,16 @@
 
 #include <cstdlib>
 
+#include "support/set_env.h"
+
 namespace offerdesk::testing {
 
 ScopedEnv::~ScopedEnv() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
     if (it->second) {
-      ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      SetEnv(it->first, *it->second);
     } else {
-      ::unsetenv(it->first.c_str());
+      UnsetEnv(it->first);
     }
   }
 }
@@ -21,13 +23,13 @@ void ScopedEnv::Remember(const std::string& name) {
 
 ScopedEnv& ScopedEnv::Set(const std::string& name, const std::string& value) {
   Remember(name);
-  ::setenv(name.c_str(), value.c_str(), 1);
+  SetEnv(name, value);
   return *this;
 }
 
 ScopedEnv& ScopedEnv::Unset(const std::string& name) {
   Remember(name);
-  ::unsetenv(name.c_str());
+  UnsetEnv(name);
   return *this;
 }
 
