@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/helpers/environment.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -40,7 +41,14 @@ class OfferdeskTest : public ::testing::Test {
         {"all_proxy", std::nullopt},
     };
     for (auto& [name, value] : env) base[name] = value;
-    return RunProcess(OFFERDESK_BINARY, args, base, input);
+    return RunProcess(Binary(), args, base, input);
+  }
+
+  // The executable under test: the one built with these tests, or the program that
+  // OFFERDESK_E2E_BINARY names (scripts/test-windows names offerdesk.exe under wine so).
+  static std::string Binary() {
+    const std::string chosen = common::helpers::Getenv("OFFERDESK_E2E_BINARY");
+    return chosen.empty() ? std::string(OFFERDESK_BINARY) : chosen;
   }
 
   std::string CoreConfigPath() const { return (home_ / ".orrivan/config.json").string(); }
