@@ -1,7 +1,6 @@
 #include "support/scoped_env.h"
 
-#include <cstdlib>
-
+#include "common/helpers/environment.h"
 #include "support/set_env.h"
 
 namespace offerdesk::testing {
@@ -17,8 +16,7 @@ ScopedEnv::~ScopedEnv() {
 }
 
 void ScopedEnv::Remember(const std::string& name) {
-  const char* old = std::getenv(name.c_str());
-  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  saved_.emplace_back(name, common::helpers::LookupEnv(name));
 }
 
 ScopedEnv& ScopedEnv::Set(const std::string& name, const std::string& value) {
