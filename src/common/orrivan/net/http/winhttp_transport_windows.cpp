@@ -234,9 +234,29 @@ struct WinHttpTransport::Impl {
       default:
         break;
     }
-    if (const std::string problem = CertificateProblem(progress.secure_failure); !problem.empty())
+    if (const std::string problem = CertificateProblem(progress.secure_failure); !problem.empty()) {
       return problem;
-    return SystemText(code);
+    }
+    switch (code) {
+      case ERROR_WINHTTP_SECURE_INVALID_CA:
+        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA);
+      case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID);
+      case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID);
+      case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED);
+      case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT);
+      case ERROR_WINHTTP_SECURE_FAILURE:
+        return "SSL certificate problem: the server's certificate could not be verified";
+      case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        // Some stacks (wine's among them) report an untrusted certificate this way too.
+        return "SSL connect error: no secure connection could be set up (the server's certificate is not "
+               "trusted for this host name, or the two sides share no protocol)";
+      default:
+        return SystemText(code);
+    }
   }
 };
 
