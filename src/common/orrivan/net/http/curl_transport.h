@@ -18,6 +18,10 @@ struct CurlTransportOptions {
   // Time limit of each whole exchange; zero means none. A request's own deadline, when
   // earlier, wins.
   std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
+  // An exchange during which nothing moves on the connection for this long, no byte received
+  // and none sent, is given up, whatever the time limit above: a dead connection never holds a
+  // command forever, while a slow answer that keeps arriving is never cut. Zero means none.
+  std::chrono::milliseconds stall_limit = std::chrono::seconds(120);
 };
 
 // The real transport, on libcurl. It keeps one handle for its whole life (made at the first
@@ -26,7 +30,9 @@ struct CurlTransportOptions {
 // https only, verifies server certificates against the trusted roots and never turns that
 // off, takes proxies from the standard environment variables, asks for no compressed
 // encoding, and never follows redirects itself (HttpClient does, so that every hop passes
-// through the layers above). Exchanges are serialised: one at a time per transport.
+// through the layers above). Exchanges are serialised: one at a time per transport. A failed
+// exchange says what happened in plain words (refused, name not found, certificate not
+// trusted, timed out, stalled, cut short), with libcurl's own text where it adds a detail.
 class CurlTransport : public Transport {
  public:
   explicit CurlTransport(CurlTransportOptions options = {});

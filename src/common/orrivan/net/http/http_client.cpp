@@ -27,7 +27,10 @@ HttpClient::HttpClient(std::shared_ptr<Transport> transport, std::chrono::millis
 errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
   if (timeout_.count() > 0) {
     auto deadline = std::chrono::steady_clock::now() + timeout_;
-    if (!request.deadline || deadline < *request.deadline) request.deadline = deadline;
+    if (!request.deadline || deadline < *request.deadline) {
+      request.deadline = deadline;
+      request.time_limit = timeout_;
+    }
   }
   const Url first_url = request.url;
   for (int redirects = 0;; ++redirects) {

@@ -255,6 +255,12 @@ std::string Url::Redacted() const {
   return copy.String();
 }
 
+std::string RedactUrlText(std::string_view text) {
+  if (text.find("//") != std::string_view::npos) return RedactRaw(text);
+  // Without a scheme the text starts with the authority.
+  return RedactRaw("//" + std::string(text)).substr(2);
+}
+
 std::string Url::Hostname() const {
   if (!host.empty() && host.front() == '[') {
     size_t close = host.find(']');
