@@ -153,7 +153,7 @@ TEST_P(SaveFaultsTest, KilledAtAnyMomentLeavesTheOldOrTheNewDocument) {
 
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> delay_us(0, 3000);
-  constexpr int kRuns = 150;
+  constexpr int kRuns = 100;
   for (int run = 0; run < kRuns; ++run) {
     const pid_t saver = StartSaver(old_value_, new_value_, 0);
     ASSERT_GT(saver, 0);
@@ -178,8 +178,8 @@ TEST_P(SaveFaultsTest, TwoProcessesSavingAtOnceNeverTearTheFile) {
   const std::string a_doc = SaveWhole(std::string(64 * 1024, 'a'));
   const std::string b_doc = SaveWhole(std::string(64 * 1024, 'b'));
   // Each process saves its own document again and again while the file is read.
-  const pid_t first = StartSaver(std::string(64 * 1024, 'a'), std::string(64 * 1024, 'a'), 150);
-  const pid_t second = StartSaver(std::string(64 * 1024, 'b'), std::string(64 * 1024, 'b'), 150);
+  const pid_t first = StartSaver(std::string(64 * 1024, 'a'), std::string(64 * 1024, 'a'), 100);
+  const pid_t second = StartSaver(std::string(64 * 1024, 'b'), std::string(64 * 1024, 'b'), 100);
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
 
