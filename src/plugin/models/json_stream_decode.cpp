@@ -196,7 +196,7 @@ class StreamReader final : public common::rest::StreamDecoder {
   void EndArray() override { Close(); }
 
   common::errors::Expected<void> Finish() override {
-    if (error_) return std::unexpected(common::errors::Error(*error_));
+    if (error_) return common::errors::Fail(common::errors::Error(*error_));
     return {};
   }
 
