@@ -29,11 +29,13 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 // masker either hides all of it or misses it.
 inline constexpr std::string_view kPlantedSecret = "Pl4nt3dS3cr3tV4lu3";
 
-// A small number drawn from the input, to vary how a target builds on it.
-inline std::size_t Choice(std::string_view text, std::size_t count) {
-  std::size_t sum = 0;
-  for (const unsigned char c : text) sum = sum * 31 + c;
-  return count == 0 ? 0 : sum % count;
+// A small number below `count` drawn from the input, to vary how a target builds on it; another
+// `salt` draws another number from the same input.
+inline std::size_t Choice(std::string_view text, std::size_t count, std::uint64_t salt = 0) {
+  std::uint64_t hash = 14695981039346656037ULL ^ (salt * 0x9E3779B97F4A7C15ULL);
+  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
+  hash ^= hash >> 29;
+  return count == 0 ? 0 : static_cast<std::size_t>(hash % count);
 }
 
 }  // namespace offerdesk::fuzz

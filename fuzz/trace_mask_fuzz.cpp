@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto document = json::Parse(text);
   if (!document) return 0;
   const std::size_t layout = Choice(text, std::size(kLayouts) + 1);
-  const std::string key(trace::kSecretKeys[Choice(text, trace::kSecretKeys.size())]);
+  const std::string key(trace::kSecretKeys[Choice(text, trace::kSecretKeys.size(), 1)]);
   const std::string secret(kPlantedSecret);
 
   const std::string body = Written(Planted(*document, ExactSecretKey, key), layout);
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(trace::Sanitize(std::string(dump)) == sanitized);
 
   std::string any_case_key = key;
-  if (Choice(text, 2) == 1) {
+  if (Choice(text, 2, 2) == 1) {
     for (char& c : any_case_key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   }
   const std::string typed = Written(Planted(*document, AnyCaseSecretKey, any_case_key), layout);
