@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
       }
     } else if (std::filesystem::is_regular_file(path)) {
       inputs.push_back(path);
+    } else if (!std::filesystem::exists(path)) {
+      // A target without findings has no regression inputs, and git keeps no empty directory.
+      std::printf("replay: no %s\n", argv[i]);
     } else {
       std::fprintf(stderr, "replay: %s is neither a file nor a directory\n", argv[i]);
       return 2;
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(data.data(), data.size());
   }
   std::printf("replayed %zu inputs\n", inputs.size());
+  // Nothing to replay means the corpus is missing: a failure, not a quiet pass.
   return inputs.empty() ? 1 : 0;
 }
