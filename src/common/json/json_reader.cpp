@@ -110,7 +110,7 @@ Expected<Json> ParseWith(std::string_view text, bool strict) {
   Json result;
   nlohmann::detail::json_sax_dom_parser<Json> dom(result, false);
   LimitedSax<nlohmann::detail::json_sax_dom_parser<Json>, Json> sax(dom);
-  if (auto fed = Feed<Json>(text, strict, sax); !fed) return std::unexpected(fed.error());
+  if (auto fed = Feed<Json>(text, strict, sax); !fed) return errors::Fail(fed.error());
   return result;
 }
 

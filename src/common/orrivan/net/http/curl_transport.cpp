@@ -278,20 +278,20 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     impl_->handle = curl_easy_init();
   }
   CURL* h = impl_->handle;
-  if (h == nullptr) return std::unexpected(TransportError(request, "cannot initialise libcurl"));
+  if (h == nullptr) return errors::Fail(TransportError(request, "cannot initialise libcurl"));
   if (request.url.scheme != "http" && request.url.scheme != "https") {
-    return std::unexpected(
+    return errors::Fail(
         TransportError(request, "unsupported protocol scheme \"" + request.url.scheme + "\""));
   }
-  if (request.url.host.empty()) return std::unexpected(TransportError(request, "no Host in request URL"));
+  if (request.url.host.empty()) return errors::Fail(TransportError(request, "no Host in request URL"));
   for (const auto& [name, values] : request.header) {
     if (!ValidHeaderName(name)) {
-      return std::unexpected(TransportError(request, "invalid header field name \"" + name + "\""));
+      return errors::Fail(TransportError(request, "invalid header field name \"" + name + "\""));
     }
     for (const auto& value : values) {
       // The value is not shown: it may be a credential.
       if (!ValidHeaderValue(value)) {
-        return std::unexpected(TransportError(request, "invalid header field value for \"" + name + "\""));
+        return errors::Fail(TransportError(request, "invalid header field value for \"" + name + "\""));
       }
     }
   }
@@ -304,7 +304,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline -
                                                                       std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      return std::unexpected(TransportError(request, "time limit exceeded before the request was sent"));
+      return errors::Fail(TransportError(request, "time limit exceeded before the request was sent"));
     }
     if (timeout_ms == 0 || left.count() < timeout_ms) {
       timeout_ms = static_cast<long>(left.count());
@@ -391,7 +391,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   if (has_body && !request.header.Has("Content-Type")) ok = ok && headers.Append("Content-Type:");
   if (!request.header.Has("Expect")) ok = ok && headers.Append("Expect:");
   set(CURLOPT_HTTPHEADER, headers.list);
-  if (!ok) return std::unexpected(TransportError(request, "cannot prepare the request"));
+  if (!ok) return errors::Fail(TransportError(request, "cannot prepare the request"));
 
   const Clock::time_point start = Clock::now();
   ex.last_activity = start;
@@ -401,8 +401,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, nullptr);
   if (rc != CURLE_OK) {
-    if (ex.body_read_failed)
-      return std::unexpected(TransportError(request, "reading the request body failed"));
+    if (ex.body_read_failed) return errors::Fail(TransportError(request, "reading the request body failed"));
     Failure failure;
     failure.code = rc;
     failure.curl_text = error_text[0] != '\0' ? std::string_view(error_text) : curl_easy_strerror(rc);
@@ -424,7 +423,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     failure.stall_limit = ex.stall_limit;
     failure.stalled = ex.stalled;
     failure.received = ex.received;
-    return std::unexpected(TransportError(request, Reason(failure, request.url)));
+    return errors::Fail(TransportError(request, Reason(failure, request.url)));
   }
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);

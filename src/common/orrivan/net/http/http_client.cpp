@@ -41,19 +41,19 @@ errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
     if (location.empty()) return response;
     auto ref = Url::ParseReference(location);
     if (!ref) {
-      return std::unexpected(TransportError(
+      return errors::Fail(TransportError(
           request, "failed to parse Location header \"" + location + "\": " + ref.error().Message()));
     }
     Url next = request.url.ResolveReference(*ref);
     next.fragment.clear();
     next.has_fragment = false;
     if (next.scheme != "http" && next.scheme != "https") {
-      return std::unexpected(
+      return errors::Fail(
           TransportError(request, "redirect to unsupported protocol scheme \"" + next.scheme + "\""));
     }
-    if (next.host.empty()) return std::unexpected(TransportError(request, "redirect without host"));
+    if (next.host.empty()) return errors::Fail(TransportError(request, "redirect without host"));
     if (redirects + 1 > kMaxRedirects) {
-      return std::unexpected(
+      return errors::Fail(
           TransportError(request, "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
     }
 

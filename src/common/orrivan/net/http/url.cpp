@@ -60,7 +60,7 @@ std::string RedactRaw(std::string_view text) {
   return out;
 }
 
-std::unexpected<errors::Error> ParseError(std::string_view text, const std::string& reason) {
+errors::Unexpected ParseError(std::string_view text, const std::string& reason) {
   return errors::Fail("parse " + Quote(RedactRaw(text)) + ": " + reason);
 }
 
