@@ -1,7 +1,7 @@
 // The two maskers on any text: Sanitize (traced HTTP dumps) and MaskSecretsInText (user text
 // quoted in messages) never crash. When the input is JSON, secrets are planted in it: every
-// member the masker must hide gets a known value, one more such member is added, and the document is written out in one of
-// several layouts (and, for Sanitize, inside a request dump with a bearer token, an
+// member the masker must hide gets a known value, one more such member is added, and the document is written
+// out in one of several layouts (and, for Sanitize, inside a request dump with a bearer token, an
 // X-Auth-Token header and a password in the query). The known value must not survive.
 #include <cstdint>
 #include <string>
