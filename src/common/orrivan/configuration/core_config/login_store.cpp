@@ -24,13 +24,6 @@ struct LoginFileState {
   std::optional<errors::Error> error;
 };
 
-// The reader's message ends with the text it stopped at, which in a login file can be a
-// token: tell where the file breaks, never what it holds there.
-std::string WithoutQuotedInput(std::string message) {
-  if (const auto at = message.find("; last read:"); at != std::string::npos) message.erase(at);
-  return message;
-}
-
 errors::Error LeftUnchanged(const std::string& path, std::string_view why, const std::string& cause) {
   return errors::Error("the login file " + path + " " + std::string(why) +
                        " and was left unchanged: " + cause);
@@ -49,7 +42,7 @@ LoginFileState ReadLoginFile(const std::string& path) {
     // Empty is what a writer that truncates before it writes leaves for a moment.
     const std::string cause = bytes->find_first_not_of(" \t\r\n") == std::string::npos
                                   ? std::string("the file is empty")
-                                  : WithoutQuotedInput(document.error().Message());
+                                  : document.error().Message();
     return {Kind::kUndecodable, std::move(data), LeftUnchanged(path, "cannot be decoded", cause)};
   }
   if (auto decoded = DecodeLoginData(*document, data); !decoded) {

@@ -350,7 +350,8 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_HEADERDATA, static_cast<void*>(&ex));
   set(CURLOPT_WRITEFUNCTION, &OnBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&ex));
-  ex.stall_limit = impl_->options.stall_limit;
+  // A time limit the user set holds alone, however long the server stays silent within it.
+  ex.stall_limit = timeout_ms == 0 ? impl_->options.stall_limit : std::chrono::milliseconds(0);
   set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&ex));
   set(CURLOPT_NOPROGRESS, 0L);

@@ -18,9 +18,9 @@ struct CurlTransportOptions {
   // Time limit of each whole exchange; zero means none. A request's own deadline, when
   // earlier, wins.
   std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
-  // An exchange during which nothing moves on the connection for this long, no byte received
-  // and none sent, is given up, whatever the time limit above: a dead connection never holds a
-  // command forever, while a slow answer that keeps arriving is never cut. Zero means none.
+  // Without a time limit, an exchange during which nothing moves on the connection for this
+  // long, no byte received and none sent, is given up: a dead connection never holds a command
+  // forever, while a slow answer that keeps arriving is never cut. Zero means none.
   std::chrono::milliseconds stall_limit = std::chrono::seconds(120);
 };
 

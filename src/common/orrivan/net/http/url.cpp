@@ -1,5 +1,7 @@
 #include "common/orrivan/net/http/url.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -256,7 +258,18 @@ std::string Url::Redacted() const {
 }
 
 std::string RedactUrlText(std::string_view text) {
-  if (text.find("//") != std::string_view::npos) return RedactRaw(text);
+  // "scheme://" or "//" start an authority; without them the text starts with one (a "//"
+  // later in the text, in a path or a query, says nothing about its start).
+  const auto isSchemeChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+  };
+  const std::size_t colon = text.find("://");
+  const bool hasScheme =
+      colon != std::string_view::npos && colon > 0 &&
+      ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+      std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeChar);
+  if (hasScheme || text.starts_with("//")) return RedactRaw(text);
   // Without a scheme the text starts with the authority.
   return RedactRaw("//" + std::string(text)).substr(2);
 }

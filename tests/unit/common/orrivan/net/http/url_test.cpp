@@ -81,6 +81,10 @@ TEST(UrlTest, PasswordsInTextsNamingAUrlAreMasked) {
            Case{"me:s3cr3t@console.example:8443/", "me:xxxxx@console.example:8443/"},
            Case{"http://me:p@ss:w0rd@127.0.0.1:1", "http://me:xxxxx@127.0.0.1:1"},
            Case{"http://me:s3cr3t@bad host/", "http://me:xxxxx@bad host/"},
+           // A "//" later in a text without a scheme does not start it.
+           Case{"me:s3cr3t@host//api", "me:xxxxx@host//api"},
+           Case{"me:s3cr3t@host/?next=https://x", "me:xxxxx@host/?next=https://x"},
+           Case{"//me:s3cr3t@host/", "//me:xxxxx@host/"},
            // Nothing to mask: no password, or the "@" is not in the authority.
            Case{"https://me@console.example/", "https://me@console.example/"},
            Case{"https://console.example/a:b@c", "https://console.example/a:b@c"},
