@@ -48,6 +48,32 @@ TEST_F(ConsoleApiTest, SetShowAndUnset) {
   EXPECT_EQ(ReadFile(PluginConfigPath()), "{\n  \"ConsoleApiEndpoint\": \"\"\n}");
 }
 
+TEST_F(ConsoleApiTest, APasswordInTheEndpointIsStoredButNeverShown) {
+  tools::LocalServer console;
+  console.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{}", "application/json");
+  });
+  console.Start();
+  const std::string port = std::to_string(console.port());
+
+  auto r = Run({"console-api", "http://me:s3cr3t@127.0.0.1:" + port + "/"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Setting console api endpoint to http://me:xxxxx@127.0.0.1:" + port +
+                       "/...\nOK\n\nConsole API endpoint: http://me:xxxxx@127.0.0.1:" + port + "\n");
+  EXPECT_EQ(StoredEndpoint(), "http://me:s3cr3t@127.0.0.1:" + port);
+  r = Run({"console-api"});
+  EXPECT_EQ(r.out, "Console API endpoint: http://me:xxxxx@127.0.0.1:" + port + "\n");
+
+  // Without a scheme it is probed over https, which this server does not speak.
+  r = Run({"console-api", "me:s3cr3t@127.0.0.1:" + port});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.starts_with("Setting console api endpoint to me:xxxxx@127.0.0.1:" + port +
+                                "...\nFAILED\nGet \"https://me:xxxxx@127.0.0.1:" + port + "\": "))
+      << r.out;
+  EXPECT_EQ(r.out.find("s3cr3t"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+}
+
 TEST_F(ConsoleApiTest, FailedProbeStoresNothingAndDropsTheOldEndpoint) {
   WriteFile(home_ / ".orrivan/plugins/offerdesk/config.json",
             R"({"ConsoleApiEndpoint": "https://old.example.com"})");

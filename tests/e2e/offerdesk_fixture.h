@@ -51,6 +51,12 @@ class OfferdeskTest : public ::testing::Test {
     return chosen.empty() ? std::string(OFFERDESK_BINARY) : chosen;
   }
 
+  // True when the executable under test is the Windows build (scripts/test-windows says so):
+  // the few texts that come from the platform itself read differently there.
+  static bool TestsTheWindowsBuild() {
+    return common::helpers::Getenv("OFFERDESK_E2E_PLATFORM") == "windows";
+  }
+
   std::string CoreConfigPath() const { return (home_ / ".orrivan/config.json").string(); }
   std::string LoginFilePath() const { return (home_ / ".cf/config.json").string(); }
   std::string PluginConfigPath() const { return (home_ / ".orrivan/plugins/offerdesk/config.json").string(); }

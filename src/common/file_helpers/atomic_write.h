@@ -20,7 +20,11 @@ struct AtomicWriteOptions {
 // over the target. A missing directory is created with its parents. When `path` is a symbolic
 // link the file it points to is replaced and the link stays. A device or pipe at the target
 // cannot be replaced and is written in place. On failure the previous file is untouched and
-// no temporary file is left behind. Errors name `path`, e.g.
+// no temporary file is left behind. A save killed half-way (kill -9, a power cut) leaves its
+// temporary file (".<name>.tmp-" and six characters, beside the file) until the next save of
+// the same file removes it; the temporary file of a save still running is never taken for one.
+// Saves from several processes at once each write their own temporary file: the last rename
+// wins and the file is always one of the whole documents. Errors name `path`, e.g.
 // "write /home/u/.orrivan/config.json: no space left on device".
 errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_view contents,
                                            const AtomicWriteOptions& options = {});

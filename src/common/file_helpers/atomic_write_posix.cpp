@@ -1,6 +1,8 @@
 #include "common/file_helpers/atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,13 @@ namespace {
 
 // Linux gives up on a chain of links after this many as well.
 constexpr int kMaxLinkHops = 40;
+
+// The random part mkostemp puts at the end of a temporary file's name.
+constexpr std::string_view kTempPattern = "XXXXXX";
+
+// Tries to make a new temporary file before giving up; a try only fails when another save's
+// clean-up removed the file in the instant between its creation and its lock.
+constexpr int kTempAttempts = 8;
 
 std::string DirName(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -45,6 +54,14 @@ errors::Expected<std::string> FollowLinks(const std::string& path) {
   return errors::Fail(FileError("open", path, ELOOP));
 }
 
+// Makes a finished rename survive a power cut; a failure here loses nothing already written.
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 errors::Expected<void> MakeDirs(const std::string& dir, unsigned mode) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) {
@@ -61,6 +78,8 @@ errors::Expected<void> MakeDirs(const std::string& dir, unsigned mode) {
     if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
     return errors::Fail(FileError("mkdir", dir, err));
   }
+  // So that the new directory, and the file about to be renamed into it, survive a power cut.
+  SyncDirectory(parent);
   return {};
 }
 
@@ -85,12 +104,64 @@ errors::Expected<void> WriteInPlace(const std::string& target, std::string_view 
   return written;
 }
 
-// Makes a finished rename survive a power cut; a failure here loses nothing already written.
-void SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+int LockExclusive(int fd, int how) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | how);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// A save killed half-way (kill -9, a power cut) leaves its temporary file behind. Every save
+// holds an exclusive lock on its temporary file from its creation until it has been renamed,
+// and the system drops the lock when the process ends: a temporary file of ours whose lock can
+// be taken belongs to no running save and is removed. Best effort: what cannot be looked at
+// stays for a later save.
+void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  if (DIR* stream = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(stream)) {
+      const std::string_view name = entry->d_name;
+      if (name.size() == prefix.size() + kTempPattern.size() && name.starts_with(prefix)) {
+        names.emplace_back(name);
+      }
+    }
+    ::closedir(stream);
+  }
+  for (const auto& name : names) {
+    const std::string path = dir + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held {};
+    struct stat named {};
+    // The name must still be the file we hold: a save that finished meanwhile has renamed it.
+    if (LockExclusive(fd, LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// Creates the temporary file for a save of `target`, locked (see RemoveLeftovers); returns its
+// descriptor and fills `temp` with its path.
+errors::Expected<int> CreateTemp(const std::string& dir, const std::string& prefix, const std::string& path,
+                                 std::string& temp) {
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    temp = dir + "/" + prefix + std::string(kTempPattern);
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return errors::Fail(FileError("open", path, errno));
+    // A file system without these locks still saves; its leftovers are then never removed.
+    LockExclusive(fd, 0);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      // Another save's clean-up took it for a leftover before we held it.
+      ::close(fd);
+      continue;
+    }
+    return fd;
+  }
+  return errors::Fail(FileError("open", path, EAGAIN));
 }
 
 }  // namespace
@@ -113,13 +184,17 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
     if (auto made = MakeDirs(dir, options.dir_mode); !made) return made;
   }
 
-  std::string temp = dir + "/." + BaseName(*target) + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errors::Fail(FileError("open", path, errno));
+  const std::string prefix = "." + BaseName(*target) + ".tmp-";
+  RemoveLeftovers(dir, prefix);
+  std::string temp;
+  auto created = CreateTemp(dir, prefix, path, temp);
+  if (!created) return errors::Fail(created.error());
+  const int fd = *created;
 
+  // The descriptor, and with it the lock, is held until the file has its final name.
   auto fail = [&](errors::Error error) {
-    ::close(fd);
     ::unlink(temp.c_str());
+    ::close(fd);
     return errors::Fail(std::move(error));
   };
 
@@ -133,17 +208,10 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
 
   if (auto written = WriteAll(fd, contents, path); !written) return fail(written.error());
   if (::fsync(fd) != 0) return fail(FileError("sync", path, errno));
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return errors::Fail(FileError("close", path, err));
-  }
-  if (::rename(temp.c_str(), target->c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return errors::Fail(FileError("rename", path, err));
-  }
+  if (::rename(temp.c_str(), target->c_str()) != 0) return fail(FileError("rename", path, errno));
   SyncDirectory(dir);
+  // The data reached the disk at fsync; what close could still report concerns nothing kept.
+  ::close(fd);
   return {};
 }
 

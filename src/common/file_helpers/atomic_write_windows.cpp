@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "common/file_helpers/file.h"
 #include "common/file_helpers/native_path.h"
@@ -39,10 +41,44 @@ errors::Error CodeError(std::string_view op, std::string_view path, const std::e
   return WindowsError(op, path, static_cast<DWORD>(ec.value()));
 }
 
+std::wstring TempPrefix(const std::filesystem::path& target) {
+  return L"." + target.filename().wstring() + L".tmp-";
+}
+
 std::wstring TempName(const std::filesystem::path& target) {
   std::random_device random;
   const auto suffix = std::to_wstring(random()) + std::to_wstring(::GetCurrentProcessId());
-  return (target.parent_path() / (L"." + target.filename().wstring() + L".tmp-" + suffix)).wstring();
+  return (target.parent_path() / (TempPrefix(target) + suffix)).wstring();
+}
+
+// A save killed half-way leaves its temporary file behind. A running save holds its temporary
+// file open without sharing from creation to rename, so the system refuses to delete it; every
+// one that can be deleted is a leftover. Best effort.
+void RemoveLeftovers(const std::filesystem::path& target) {
+  const std::filesystem::path dir = target.parent_path();
+  const std::wstring pattern = (dir / (TempPrefix(target) + L"*")).wstring();
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      ::DeleteFileW((dir / found.cFileName).wstring().c_str());
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+// Renames the open file over `target` through its handle, so that the file stays held (and
+// safe from RemoveLeftovers) until it has its final name.
+bool RenameOpenFile(HANDLE file, const std::wstring& target) {
+  const DWORD name_bytes = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = name_bytes;
+  std::memcpy(info->FileName, target.data(), name_bytes);
+  return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
 }  // namespace
@@ -64,15 +100,18 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
     if (ec)
       return errors::Fail(CodeError("mkdir", helpers::NarrowToUTF8(target.parent_path().wstring()), ec));
   }
+  target = std::filesystem::absolute(target, ec);
 
+  RemoveLeftovers(target);
   const std::wstring temp = TempName(target);
-  HANDLE file =
-      ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return errors::Fail(WindowsError("open", path, ::GetLastError()));
 
   auto fail = [&](errors::Error error) {
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
     ::CloseHandle(file);
-    ::DeleteFileW(temp.c_str());
     return errors::Fail(std::move(error));
   };
   while (!contents.empty()) {
@@ -84,13 +123,8 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
     contents.remove_prefix(written);
   }
   if (!::FlushFileBuffers(file)) return fail(WindowsError("sync", path, ::GetLastError()));
+  if (!RenameOpenFile(file, target.wstring())) return fail(WindowsError("rename", path, ::GetLastError()));
   ::CloseHandle(file);
-  if (!::MoveFileExW(temp.c_str(), target.wstring().c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD code = ::GetLastError();
-    ::DeleteFileW(temp.c_str());
-    return errors::Fail(WindowsError("rename", path, code));
-  }
   return {};
 }
 

@@ -9,6 +9,14 @@ namespace {
 using errors::Error;
 using errors::Expected;
 
+// The reader ends some messages with the text it stopped at ("; last read: '...'"), which can be
+// part of a secret: a token in an answer cut short, a password in a hand-edited file. Where the
+// text breaks is said by the line and column; what it holds there is never repeated.
+std::string WithoutQuotedInput(std::string message) {
+  if (const auto at = message.find("; last read:"); at != std::string::npos) message.erase(at);
+  return message;
+}
+
 // Passes nlohmann's events on, refusing documents nested deeper than kMaxDepth and numbers that
 // do not fit a double, and keeps the first error's text. `Sink` takes the events under nlohmann's
 // names: the DOM builder, or HandlerSink below.
@@ -39,7 +47,7 @@ class LimitedSax {
     return sink_.end_array();
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-    return Stop(StripExceptionPrefix(ex.what()));
+    return Stop(WithoutQuotedInput(StripExceptionPrefix(ex.what())));
   }
 
   const std::string& error() const { return error_; }
@@ -110,7 +118,7 @@ Expected<Json> ParseWith(std::string_view text, bool strict) {
   Json result;
   nlohmann::detail::json_sax_dom_parser<Json> dom(result, false);
   LimitedSax<nlohmann::detail::json_sax_dom_parser<Json>, Json> sax(dom);
-  if (auto fed = Feed<Json>(text, strict, sax); !fed) return std::unexpected(fed.error());
+  if (auto fed = Feed<Json>(text, strict, sax); !fed) return errors::Fail(fed.error());
   return result;
 }
 

@@ -167,7 +167,7 @@ Expected<void> WriteValue(const Json& v, bool indent, int depth, std::string& ou
 template <class Json>
 Expected<std::string> Write(const Json& value, bool indent) {
   std::string out;
-  if (auto r = WriteValue(value, indent, 0, out); !r) return std::unexpected(r.error());
+  if (auto r = WriteValue(value, indent, 0, out); !r) return errors::Fail(r.error());
   return out;
 }
 

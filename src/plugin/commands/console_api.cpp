@@ -2,6 +2,7 @@
 
 #include "common/orrivan/i18n/i18n.h"
 #include "common/orrivan/net/http/rest/request.h"
+#include "common/orrivan/net/http/url.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/plugin/plugin_config.h"
 #include "plugin/api/catalog.h"
@@ -10,6 +11,7 @@
 namespace offerdesk::plugin::commands {
 
 using api::kConsoleApiEndpointConfigKey;
+using common::http::RedactUrlText;
 using common::i18n::T;
 using common::terminal::CommandColor;
 using common::terminal::EntityNameColor;
@@ -36,7 +38,7 @@ void ConsoleApi::Run(const common::cli::Context& cliContext) {
   // A read error counts as no endpoint.
   const auto endpoint = config.GetString(kConsoleApiEndpointConfigKey);
   if (endpoint.ok() && !endpoint.value.empty()) {
-    ui_->Say(T("Console API endpoint: ") + EntityNameColor(endpoint.value));
+    ui_->Say(T("Console API endpoint: ") + EntityNameColor(RedactUrlText(endpoint.value)));
   } else {
     ui_->Say(T("No console api endpoint set. Use '{{.Command}}' to set a console endpoint.",
                {{"Command", CommandColor("orrivan catalog console-api")}}));
@@ -45,7 +47,9 @@ void ConsoleApi::Run(const common::cli::Context& cliContext) {
 
 void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   auto& config = context_.PluginConfig();
-  ui_->Say(T("Setting console api endpoint to {{.Endpoint}}...", {{"Endpoint", EntityNameColor(endpoint)}}));
+  // An endpoint may carry a password in its user part: it is stored as given, never shown.
+  ui_->Say(T("Setting console api endpoint to {{.Endpoint}}...",
+             {{"Endpoint", EntityNameColor(RedactUrlText(endpoint))}}));
 
   // The old endpoint is dropped before the new one is tried: a failed probe leaves none.
   if (auto stored = config.Set(kConsoleApiEndpointConfigKey, ""); !stored)
@@ -63,7 +67,7 @@ void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   if (auto stored = config.Set(kConsoleApiEndpointConfigKey, url); !stored)
     ui_->Failed(stored.error().Message());
   ui_->Ok();
-  ui_->Say("\n" + T("Console API endpoint: ") + EntityNameColor(url));
+  ui_->Say("\n" + T("Console API endpoint: ") + EntityNameColor(RedactUrlText(url)));
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -246,7 +246,7 @@ class StreamReader final : public common::json::StreamDecoder {
   void EndArray() override { Close(); }
 
   common::errors::Expected<void> Finish() override {
-    if (error_) return std::unexpected(common::errors::Error(*error_));
+    if (error_) return common::errors::Fail(*error_);
     return {};
   }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr Listener kListeners[] = {Listener::kConsole, Listener::kProvisioning, Listener::kToken};
 constexpr FaultKind kFaultKinds[] = {FaultKind::kNone,      FaultKind::kError,   FaultKind::kErrorNoMessage,
                                      FaultKind::kErrorText, FaultKind::kGarbage, FaultKind::kHang,
-                                     FaultKind::kCut};
+                                     FaultKind::kCut,       FaultKind::kEmpty};
 constexpr ProvisioningMode kModes[] = {ProvisioningMode::kOn, ProvisioningMode::kOff,
                                        ProvisioningMode::kInfoNotFound};
 constexpr std::string_view kControlPrefix = "/_sandbox/";
@@ -124,6 +124,8 @@ std::string_view FaultKindName(FaultKind kind) {
       return "hang";
     case FaultKind::kCut:
       return "cut";
+    case FaultKind::kEmpty:
+      return "empty";
   }
   return "";
 }
@@ -166,7 +168,7 @@ std::expected<Fault, std::string> MakeFault(std::string_view kind, std::optional
                             [&](FaultKind k) { return FaultKindName(k) == kind; });
   if (known == std::end(kFaultKinds)) {
     return std::unexpected("unknown fault '" + std::string(kind) +
-                           "' (none, error, error-no-message, error-text, garbage, hang, cut)");
+                           "' (none, error, error-no-message, error-text, garbage, hang, cut, empty)");
   }
   fault.kind = *known;
   if (status) {
@@ -599,6 +601,10 @@ void CatalogService::ApplyFault(const Fault& fault, const httplib::Request& req,
                                });
       return;
     }
+    case FaultKind::kEmpty:
+      res.status = 200;
+      res.set_content("", "application/json");
+      return;
   }
 }
 

@@ -34,6 +34,7 @@ enum class FaultKind {
   kGarbage,         // 200 with a body that is not JSON
   kHang,            // no answer until the client gives up or the service stops
   kCut,             // 200 announcing a whole body, then the connection closes halfway through it
+  kEmpty,           // 200 with an empty body
 };
 
 // What the provisioning catalog says about itself.

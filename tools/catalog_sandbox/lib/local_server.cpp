@@ -125,8 +125,10 @@ void LocalServer::ResetCounts() {
   requests_ = 0;
 }
 
+// A TLS server is named by the host name its certificate carries, as real servers are (some TLS
+// stacks, Windows' among them, check an address in a certificate less readily than a name).
 std::string LocalServer::url() const {
-  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+  return (tls_ ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 }  // namespace offerdesk::tools

@@ -31,7 +31,7 @@ class LocalServer {
 
   int port() const { return port_; }
   bool tls() const { return tls_; }
-  // "http://127.0.0.1:<port>" (or https).
+  // "http://127.0.0.1:<port>", or "https://localhost:<port>" with TLS.
   std::string url() const;
 
   // Requests whose path starts with `prefix` are left out of the counts below (a test's own

@@ -7,6 +7,8 @@
 
 #include <fmt/core.h>
 
+#include "common/orrivan/errors/expected.h"
+
 namespace offerdesk::common::errors {
 
 // What an error stands for, so that callers test the value and never its text.
@@ -78,17 +80,22 @@ class Error {
   std::string detail_;
 };
 
-// A result or an error; Expected<> (void) is "an error or nothing".
+// A result or an error; Expected<> (void) is "an error or nothing". Fail makes the error side;
+// code says errors::Fail rather than std::unexpected, so that it builds where the standard
+// library has no std::expected (see expected.h).
+#if defined(__cpp_lib_expected)
 template <class T = void>
 using Expected = std::expected<T, Error>;
+using Unexpected = std::unexpected<Error>;
+#else
+template <class T = void>
+using Expected = fallback::Expected<T, Error>;
+using Unexpected = fallback::Unexpected<Error>;
+#endif
 
-inline std::unexpected<Error> Fail(Error error) { return std::unexpected<Error>(std::move(error)); }
-inline std::unexpected<Error> Fail(std::string message) {
-  return std::unexpected<Error>(Error(std::move(message)));
-}
-inline std::unexpected<Error> Fail(Kind kind, std::string message) {
-  return std::unexpected<Error>(Error(kind, std::move(message)));
-}
+inline Unexpected Fail(Error error) { return Unexpected(std::move(error)); }
+inline Unexpected Fail(std::string message) { return Unexpected(Error(std::move(message))); }
+inline Unexpected Fail(Kind kind, std::string message) { return Unexpected(Error(kind, std::move(message))); }
 
 }  // namespace offerdesk::common::errors
 

@@ -63,7 +63,7 @@ std::string TranslateFunc::operator()(std::string_view id) const { return (*this
 
 std::string TranslateFunc::operator()(std::string_view id, const TemplateValues& values) const {
   if (store_ == nullptr) return FilledOrId(id, id, values);
-  return store_->Translate(locale_, id, values);
+  return store_->Translate(*locale_, id, values);
 }
 
 }  // namespace offerdesk::common::i18n

@@ -56,12 +56,17 @@ class TranslateFunc {
   std::string operator()(std::string_view id, const TemplateValues& values) const;
 
   // The locale the function is bound to; empty while not bound.
-  const std::string& locale() const { return locale_; }
+  const std::string& locale() const {
+    static const std::string none;
+    return locale_ ? *locale_ : none;
+  }
   bool bound() const { return store_ != nullptr; }
 
  private:
   const TranslationStore* store_ = nullptr;
-  std::string locale_;
+  // Set exactly when bound. Not a plain string: the process-wide functions are constinit, and
+  // not every compiler can constant-initialise an empty std::string (clang 14 with libstdc++ 12).
+  std::optional<std::string> locale_;
 };
 
 }  // namespace offerdesk::common::i18n

@@ -14,7 +14,10 @@ class InputEcho {
   virtual ~InputEcho() = default;
   // Remembers the input's current mode; false when the input is not a terminal or console.
   virtual bool Save() = 0;
-  // Sets the saved mode with echo off.
+  // Sets the saved mode with echo off. Until Restore, a signal or console event that ends the
+  // process (SIGINT and SIGQUIT from the keyboard, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break or a closed
+  // console window on Windows) first sets the saved mode again, then ends the process as it
+  // would have.
   virtual errors::Expected<void> DisableEcho() = 0;
   // Sets the saved mode again.
   virtual void Restore() = 0;

@@ -5,7 +5,7 @@ namespace offerdesk::common::token_refresher {
 errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher,
                                                   configuration::ReadWriter& config) {
   auto tokens = refresher.Refresh(config.RefreshToken());
-  if (!tokens) return std::unexpected(tokens.error());
+  if (!tokens) return errors::Fail(tokens.error());
   config.SetAccessToken(tokens->accessToken);
   config.SetRefreshToken(tokens->refreshToken);
   return tokens->accessToken;

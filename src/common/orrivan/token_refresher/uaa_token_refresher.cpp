@@ -59,16 +59,16 @@ errors::Expected<RefreshedTokens> UaaTokenRefresher::Refresh(const std::string& 
   rest::Decoder errorResponse = Members{{{"error", &Code}, {"error_description", &Description}}};
 
   rest::DoResult result = client_.Do(request, tokenResponse, errorResponse);
-  if (result.error) return std::unexpected(*result.error);
+  if (result.error) return errors::Fail(*result.error);
   const http::HttpResponse& response = *result.response;
 
   if (!Code.empty()) {
-    if (Code == "invalid-token") return std::unexpected(errors::InvalidTokenError(Description));
-    return std::unexpected(errors::ServerError(response.status_code, Description));
+    if (Code == "invalid-token") return errors::Fail(errors::InvalidTokenError(Description));
+    return errors::Fail(errors::ServerError(response.status_code, Description));
   }
   // An error answer that decoded but names no error carries no tokens either.
   if (!rest::IsSuccessStatus(response.status_code)) {
-    return std::unexpected(rest::ErrorResponse(response.status_code, response.body));
+    return errors::Fail(rest::ErrorResponse(response.status_code, response.body));
   }
   if (AccessToken.empty()) {
     return errors::Fail("Authentication server answered without an access token");

@@ -126,7 +126,10 @@ Value ValueAt(std::string_view text, std::size_t pos) {
   if (IsQuote(first)) {
     const std::size_t close = ClosingQuote(text, pos);
     if (close == std::string_view::npos) return {pos + 1, text.size(), text.size()};
-    return {pos + 1, close, close + 1};
+    // The scan goes on at the closing quote, which may open the next key: when the value's quote
+    // was the end of a string around the key ("hint": "password=", "password": "x"), the value
+    // taken is the text between two strings.
+    return {pos + 1, close, close};
   }
   if (first == '[' || first == '{') {
     // The whole array or object: its matching bracket is found with strings skipped, and any

@@ -97,12 +97,12 @@ std::optional<Match> headerLine(std::string_view text, std::size_t from, const L
   return std::nullopt;
 }
 
-// password=[^&\s]*  — a form or query value.
+// password=[^&\s"]*  — a form or query value.
 std::optional<Match> formPassword(std::string_view text, std::size_t from, const Literal& field) {
   const std::size_t p = field.find(text, from);
   if (p == std::string_view::npos) return std::nullopt;
   std::size_t end = p + field.size();
-  while (end < text.size() && text[end] != '&' && !isSpace(text[end])) ++end;
+  while (end < text.size() && text[end] != '&' && text[end] != '"' && !isSpace(text[end])) ++end;
   return Match{p, end};
 }
 

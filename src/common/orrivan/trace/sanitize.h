@@ -18,7 +18,9 @@ inline constexpr std::array<std::string_view, 6> kSecretKeys = {
 //   1. lines beginning "Authorization: " and 2. lines beginning "X-Auth-Token: " keep the name
 //      and show the marker instead of the rest of the line (a CR before the LF goes with it);
 //      other capitalisations are left alone;
-//   3. form and query values after "password=", up to "&", white space or the end;
+//   3. form and query values after "password=", up to "&", a double quote, white space or the
+//      end (a form value never holds a raw quote, and stopping there keeps a "password=" inside a
+//      JSON string from swallowing the next member's key, which would leave its value unmasked);
 //   4. JSON string members named in kSecretKeys become "<key>":"<marker>" (a key matches only
 //      whole, as written there, right after its opening quote; members with non-string values
 //      stay).

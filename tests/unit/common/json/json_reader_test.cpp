@@ -93,5 +93,20 @@ TEST(JsonReaderTest, ReplayGivesTheEventsOfTheText) {
   EXPECT_EQ(built.log, "{ m: -5 n: 5u } ");
 }
 
+// Where a text breaks is told by line and column, never by repeating it: the text there can be a
+// token in an answer cut short.
+TEST(JsonReaderTest, ErrorsNeverRepeatTheText) {
+  for (const char* text :
+       {R"({"access_token": "eyJsecret-part)", "{\"a\": \"secret\x01part\"}", "secret-word"}) {
+    const auto parsed = Parse(text);
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_EQ(parsed.error().Message().find("secret"), std::string::npos) << parsed.error().Message();
+    EventLog events;
+    const auto read = ReadFirst(text, events);
+    ASSERT_FALSE(read) << text;
+    EXPECT_EQ(read.error().Message().find("secret"), std::string::npos) << read.error().Message();
+  }
+}
+
 }  // namespace
 }  // namespace offerdesk::common::json

@@ -511,6 +511,7 @@ TEST_F(CatalogServiceTest, FaultsAnswerLikeADeploymentInTrouble) {
       {FaultKind::kErrorText, 503, "<h1>Service unavailable</h1>", false},
       {FaultKind::kGarbage, 200, "please sign in again", false},
       {FaultKind::kCut, 0, "", false},
+      {FaultKind::kEmpty, 200, "", false},
   };
   for (const Case& c : cases) {
     service_.SetFault(Fault{c.kind, 503, {Listener::kConsole}, 1});
@@ -613,7 +614,7 @@ TEST_F(CatalogServiceTest, ControlApiSetsTheSwitches) {
   };
   const Bad bad[] = {
       {"fault?kind=explode",
-       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut)"},
+       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut, empty)"},
       {"fault?kind=error&status=200", "fault status must be a number from 400 to 599"},
       {"fault?kind=error&on=console,web", "unknown listener 'web' (console, provisioning, token, all)"},
       {"fault?kind=error&count=-1", "fault count must be a number from 0 to 1000000"},
@@ -709,7 +710,7 @@ TEST(CatalogServiceHttpsTest, ClientsTrustTheWrittenCa) {
   service.Start();
   EXPECT_EQ(service.ca_file(), dir.path() / "ca.pem");
   for (const std::string& url : {service.console_url(), service.provisioning_url(), service.token_url()}) {
-    ASSERT_TRUE(url.starts_with("https://127.0.0.1:")) << url;
+    ASSERT_TRUE(url.starts_with("https://localhost:")) << url;
     httplib::Client trusting(url);
     trusting.set_ca_cert_path(service.ca_file().string());
     trusting.enable_server_certificate_verification(true);

@@ -18,15 +18,15 @@ TEST(SandboxCommandLineTest, PrintsItsEndpointsAndStopsByItself) {
   const ProcessResult run = RunSandbox({"--seconds", "0", "--https", "--ca-file", ca, "--offerings", "3",
                                         "--fault", "hang", "--provisioning", "off", "--expired-token"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> names = {"CONSOLE_API_ENDPOINT=https://127.0.0.1:",
-                                          "BSS_CATALOG_API_ENDPOINT=https://127.0.0.1:",
-                                          "UAA_ENDPOINT=https://127.0.0.1:",
-                                          "SANDBOX_CONTROL=https://127.0.0.1:",
+  const std::vector<std::string> names = {"CONSOLE_API_ENDPOINT=https://localhost:",
+                                          "BSS_CATALOG_API_ENDPOINT=https://localhost:",
+                                          "UAA_ENDPOINT=https://localhost:",
+                                          "SANDBOX_CONTROL=https://localhost:",
                                           "ACCESS_TOKEN='bearer ey",
                                           "REFRESH_TOKEN=",
                                           "DEVELOPER_ACCESS_TOKEN='bearer ey",
                                           "SSL_CERT_FILE=" + ca + "\n",
-                                          "listening on https://127.0.0.1:"};
+                                          "listening on https://localhost:"};
   size_t at = 0;
   for (const std::string& name : names) {
     const size_t found = run.out.find(name, at);
@@ -49,7 +49,7 @@ TEST(SandboxCommandLineTest, RefusesBadArgumentsWithUsage) {
       {{"--offerings", "-5"}, "bad value for --offerings: -5"},
       {{"--provisioning", "maybe"}, "--provisioning must be on, off or info-404"},
       {{"--fault", "explode"},
-       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut)"},
+       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut, empty)"},
       {{"--fault", "error", "--fault-on", "web"},
        "unknown listener 'web' (console, provisioning, token, all)"},
       {{"--ca-file", "ca.pem"}, "--ca-file needs --https"},

@@ -6,12 +6,51 @@
 #include "common/file_helpers/file.h"
 #include "common/file_helpers/hidden_dir.h"
 #include "common/helpers/environment.h"
+#include "common/json/json_reader.h"
 #include "common/orrivan/configuration/config_helpers/helpers.h"
 
 namespace offerdesk::common::configuration {
 namespace {
 
 std::string ParentDir(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// What the login file on disk holds, as far as it can be taken in.
+struct LoginFileState {
+  enum class Kind { kMissing, kUnreadable, kUndecodable, kDecoded };
+  Kind kind = Kind::kMissing;
+  // What decoded; all of the file's contents only for kDecoded.
+  LoginData data;
+  // The read error, or the refusal for an undecodable file.
+  std::optional<errors::Error> error;
+};
+
+errors::Error LeftUnchanged(const std::string& path, std::string_view why, const std::string& cause) {
+  return errors::Error("the login file " + path + " " + std::string(why) +
+                       " and was left unchanged: " + cause);
+}
+
+LoginFileState ReadLoginFile(const std::string& path) {
+  using Kind = LoginFileState::Kind;
+  auto bytes = file_helpers::ReadWholeFile(path);
+  if (!bytes) {
+    if (bytes.error().Is(errors::Kind::kNotExist)) return {Kind::kMissing, {}, std::nullopt};
+    return {Kind::kUnreadable, {}, bytes.error()};
+  }
+  LoginData data = NewDefaultLoginData(false);
+  auto document = json::ParseOrdered(*bytes);
+  if (!document) {
+    // Empty is what a writer that truncates before it writes leaves for a moment.
+    const std::string cause = bytes->find_first_not_of(" \t\r\n") == std::string::npos
+                                  ? std::string("the file is empty")
+                                  : document.error().Message();
+    return {Kind::kUndecodable, std::move(data), LeftUnchanged(path, "cannot be decoded", cause)};
+  }
+  if (auto decoded = DecodeLoginData(*document, data); !decoded) {
+    return {Kind::kUndecodable, std::move(data),
+            LeftUnchanged(path, "cannot be decoded", decoded.error().Message())};
+  }
+  return {Kind::kDecoded, std::move(data), std::nullopt};
+}
 
 }  // namespace
 
@@ -64,24 +103,36 @@ std::optional<errors::Error> LoginStore::LoadOnce() {
   if (loaded_) return std::nullopt;
   loaded_ = true;
 
-  auto document = persistor_->LoadOrdered();
-  if (!document) {
-    // Without permission the file is the user's to fix; we must not replace it.
-    if (document.error().Is(errors::Kind::kPermission)) return document.error();
-    data_ = NewDefaultLoginData(!existed_at_open_);
-    return Save();
+  LoginFileState file = ReadLoginFile(path_);
+  switch (file.kind) {
+    case LoginFileState::Kind::kMissing:
+      data_ = NewDefaultLoginData(!existed_at_open_);
+      return Save();
+    case LoginFileState::Kind::kUnreadable:
+      // The file is the user's to fix (permissions, say); nothing here may replace it.
+      keep_file_ = LeftUnchanged(path_, "cannot be read", file.error->Message());
+      return file.error;
+    case LoginFileState::Kind::kUndecodable:
+      // Read as what decoded, so the guards answer as for an empty file; kept for the user.
+      data_ = std::move(file.data);
+      keep_file_ = std::move(file.error);
+      return std::nullopt;
+    case LoginFileState::Kind::kDecoded:
+      data_ = std::move(file.data);
+      return std::nullopt;
   }
-  LoginData decoded = NewDefaultLoginData(false);
-  if (auto result = DecodeLoginData(*document, decoded); !result) {
-    // Keep what could be decoded and write the document back in its proper form.
-    data_ = std::move(decoded);
-    return Save();
-  }
-  data_ = std::move(decoded);
   return std::nullopt;
 }
 
 std::optional<errors::Error> LoginStore::Save() {
+  if (keep_file_) return keep_file_;
+  // The copy in memory was whole when loaded, but the file may have broken since (the host's
+  // client half-way through writing it, a hand edit): that is not ours to write over either.
+  if (LoginFileState now = ReadLoginFile(path_); now.kind == LoginFileState::Kind::kUnreadable) {
+    return LeftUnchanged(path_, "cannot be read", now.error->Message());
+  } else if (now.kind == LoginFileState::Kind::kUndecodable) {
+    return now.error;
+  }
   const std::string dir = ParentDir(path_);
   const bool dir_existed = dir.empty() || file_helpers::FileExists(dir);
   if (auto saved = persistor_->Save(ToJson(data_)); !saved) return saved.error();

@@ -5,20 +5,10 @@
 
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/http_types.h"
+#include "common/orrivan/net/http/platform_transport.h"
 #include "common/orrivan/net/http/transport.h"
 
 namespace offerdesk::common::http {
-
-// Connection settings of a CurlTransport.
-struct CurlTransportOptions {
-  // Time to set up a connection, TCP and TLS handshake together.
-  std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
-  // Idle time before TCP keep-alive probes start, and the interval between them.
-  std::chrono::seconds keep_alive = std::chrono::seconds(30);
-  // Time limit of each whole exchange; zero means none. A request's own deadline, when
-  // earlier, wins.
-  std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
-};
 
 // The real transport, on libcurl. It keeps one handle for its whole life (made at the first
 // exchange), so one connection per host serves every request sent through it (HTTP/1.1
@@ -26,10 +16,12 @@ struct CurlTransportOptions {
 // https only, verifies server certificates against the trusted roots and never turns that
 // off, takes proxies from the standard environment variables, asks for no compressed
 // encoding, and never follows redirects itself (HttpClient does, so that every hop passes
-// through the layers above). Exchanges are serialised: one at a time per transport.
+// through the layers above). Exchanges are serialised: one at a time per transport. A failed
+// exchange says what happened in plain words (refused, name not found, certificate not
+// trusted, timed out, stalled, cut short), with libcurl's own text where it adds a detail.
 class CurlTransport : public Transport {
  public:
-  explicit CurlTransport(CurlTransportOptions options = {});
+  explicit CurlTransport(TransportOptions options = {});
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "common/helpers/ascii.h"
 #include "common/orrivan/net/http/curl_trust_roots.h"
@@ -47,7 +50,9 @@ constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
 // What libcurl reads from the connection at once (its default is 16 KiB).
 constexpr long kReceiveBufferSize = 256 * 1024;
 
-// Collects the response while libcurl reads it.
+using Clock = std::chrono::steady_clock;
+
+// Collects the response while libcurl reads it, and watches the connection for a stall.
 struct Exchange {
   HttpResponse response;
   bool in_final_headers = false;  // between a non-1xx status line and its empty line
@@ -55,7 +60,19 @@ struct Exchange {
   bool expects_body = true;       // false for HEAD
   std::istream* body_stream = nullptr;
   bool body_read_failed = false;
+  bool received = false;  // any of the answer arrived
+  // When a byte last moved, either way, and the byte counts libcurl last reported.
+  Clock::time_point last_activity = Clock::now();
+  curl_off_t seen_received = 0;
+  curl_off_t seen_sent = 0;
+  std::chrono::milliseconds stall_limit{0};
+  bool stalled = false;
 };
+
+void Received(Exchange& ex) {
+  ex.received = true;
+  ex.last_activity = Clock::now();
+}
 
 // Sets aside room for the body a Content-Length announces, so that a body of megabytes is
 // received into one buffer, not copied from one doubling to the next.
@@ -78,6 +95,7 @@ void ReserveBody(Exchange& ex, std::string_view length) {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
+  Received(*ex);
   size_t length = size * count;
   std::string_view line(data, length);
   if (line.starts_with("HTTP/")) {
@@ -124,8 +142,94 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
+  Received(*ex);
   ex->response.body.append(data, size * count);
   return size * count;
+}
+
+// libcurl calls this at least about once a second while an exchange lasts, data or not, so a
+// silence is noticed within a second of reaching the limit. The silence is measured, not an
+// average speed: libcurl's own low-speed limit (fewer than N bytes a second over a period)
+// would also end a slow answer whose bytes keep coming, and that one must be waited for.
+int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  auto* ex = static_cast<Exchange*>(user);
+  const Clock::time_point now = Clock::now();
+  if (received != ex->seen_received || sent != ex->seen_sent) {
+    ex->seen_received = received;
+    ex->seen_sent = sent;
+    ex->last_activity = now;
+    return 0;
+  }
+  if (ex->stall_limit.count() > 0 && now - ex->last_activity >= ex->stall_limit) {
+    ex->stalled = true;
+    return 1;
+  }
+  return 0;
+}
+
+// "2 s", "0.5 s", "120 s".
+std::string Seconds(std::chrono::milliseconds duration) {
+  return fmt::format("{:g} s", static_cast<double>(duration.count()) / 1000.0);
+}
+
+// What a failed exchange ran into, from libcurl's code and what the transport saw.
+struct Failure {
+  CURLcode code = CURLE_OK;
+  std::string_view curl_text;  // libcurl's own words: the error buffer, or its code's text
+  long os_error = 0;           // the system's error number of a failed connection
+  std::string address;         // "127.0.0.1 port 9": where the failed connection went, if known
+  std::chrono::milliseconds elapsed{0};
+  std::chrono::milliseconds timeout{0};      // the whole-exchange limit that applied; 0: none
+  std::chrono::milliseconds shown_limit{0};  // the same as the user set it
+  std::chrono::milliseconds connect_timeout{0};
+  std::chrono::milliseconds stall_limit{0};
+  bool stalled = false;
+  bool received = false;
+};
+
+// The reason shown after `Get "<url>": `, in words a user can act on. libcurl's texts are kept
+// where they carry a detail (a certificate problem, the bytes missing); some of them alone
+// ("Couldn't connect to server", "Callback aborted") would not say what happened.
+std::string Reason(const Failure& f, const Url& url) {
+  const std::string detail(f.curl_text);
+  switch (f.code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      // Only the stall watch aborts.
+      if (f.stalled)
+        return "no data for " + Seconds(f.stall_limit) + ": the connection seems dead and was given up";
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      if (f.timeout.count() > 0 && f.elapsed >= f.timeout) {
+        return "timed out: " + std::string(f.received ? "the answer was not complete" : "no answer came") +
+               " within the time limit of " + Seconds(f.shown_limit);
+      }
+      return "timed out: could not connect within " + Seconds(f.connect_timeout) + " (" + detail + ")";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "the host name \"" + url.Hostname() + "\" could not be resolved";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "the proxy's host name could not be resolved (" + detail + ")";
+    case CURLE_COULDNT_CONNECT:
+      if (f.os_error == ECONNREFUSED) {
+        return "connection refused" + (f.address.empty() ? "" : " by " + f.address) +
+               ": no server is listening there";
+      }
+      return "could not connect (" + detail + ")";
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return "the server's TLS certificate is not trusted (" + detail + ")";
+    case CURLE_SSL_CONNECT_ERROR:
+      return "the TLS handshake with the server failed (" + detail + ")";
+    case CURLE_PARTIAL_FILE:
+      return "the connection closed before the whole answer arrived (" + detail + ")";
+    case CURLE_GOT_NOTHING:
+      return "the server closed the connection without answering";
+    case CURLE_RECV_ERROR:
+      return "the connection broke while the answer was arriving (" + detail + ")";
+    case CURLE_SEND_ERROR:
+      return "the connection broke while the request was being sent (" + detail + ")";
+    default:
+      break;
+  }
+  return detail;
 }
 
 size_t OnReadBody(char* buffer, size_t size, size_t count, void* user) {
@@ -152,14 +256,14 @@ struct HeaderList {
 }  // namespace
 
 struct CurlTransport::Impl {
-  CurlTransportOptions options;
+  TransportOptions options;
   CURL* handle = nullptr;
   std::mutex mutex;
 };
 
 // libcurl, and the TLS library behind it, are set up at the first exchange: every command makes
 // clients, and help, usage errors and commands that stop at a guard never send anything.
-CurlTransport::CurlTransport(CurlTransportOptions options) : impl_(std::make_unique<Impl>()) {
+CurlTransport::CurlTransport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
 }
 
@@ -174,34 +278,38 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     impl_->handle = curl_easy_init();
   }
   CURL* h = impl_->handle;
-  if (h == nullptr) return std::unexpected(TransportError(request, "cannot initialise libcurl"));
+  if (h == nullptr) return errors::Fail(TransportError(request, "cannot initialise libcurl"));
   if (request.url.scheme != "http" && request.url.scheme != "https") {
-    return std::unexpected(
+    return errors::Fail(
         TransportError(request, "unsupported protocol scheme \"" + request.url.scheme + "\""));
   }
-  if (request.url.host.empty()) return std::unexpected(TransportError(request, "no Host in request URL"));
+  if (request.url.host.empty()) return errors::Fail(TransportError(request, "no Host in request URL"));
   for (const auto& [name, values] : request.header) {
     if (!ValidHeaderName(name)) {
-      return std::unexpected(TransportError(request, "invalid header field name \"" + name + "\""));
+      return errors::Fail(TransportError(request, "invalid header field name \"" + name + "\""));
     }
     for (const auto& value : values) {
       // The value is not shown: it may be a credential.
       if (!ValidHeaderValue(value)) {
-        return std::unexpected(TransportError(request, "invalid header field value for \"" + name + "\""));
+        return errors::Fail(TransportError(request, "invalid header field value for \"" + name + "\""));
       }
     }
   }
 
   // The whole-exchange limit: the transport's own and the request's deadline, the earlier wins.
   long timeout_ms = static_cast<long>(impl_->options.timeout.count());
+  // The limit a time-out message names: the whole one, not what was left of it for this hop.
+  std::chrono::milliseconds shown_limit = impl_->options.timeout;
   if (request.deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline -
                                                                       std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      return std::unexpected(TransportError(request, "time limit exceeded before the request was sent"));
+      return errors::Fail(TransportError(request, "time limit exceeded before the request was sent"));
     }
-    timeout_ms = timeout_ms == 0 ? static_cast<long>(left.count())
-                                 : std::min(timeout_ms, static_cast<long>(left.count()));
+    if (timeout_ms == 0 || left.count() < timeout_ms) {
+      timeout_ms = static_cast<long>(left.count());
+      shown_limit = request.time_limit.count() > 0 ? request.time_limit : left;
+    }
   }
 
   // Reset drops the previous request's options but keeps the open connections.
@@ -242,6 +350,11 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_HEADERDATA, static_cast<void*>(&ex));
   set(CURLOPT_WRITEFUNCTION, &OnBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&ex));
+  // A time limit the user set holds alone, however long the server stays silent within it.
+  ex.stall_limit = timeout_ms == 0 ? impl_->options.stall_limit : std::chrono::milliseconds(0);
+  set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  set(CURLOPT_XFERINFODATA, static_cast<void*>(&ex));
+  set(CURLOPT_NOPROGRESS, 0L);
 
   bool has_body =
       request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
@@ -279,17 +392,39 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   if (has_body && !request.header.Has("Content-Type")) ok = ok && headers.Append("Content-Type:");
   if (!request.header.Has("Expect")) ok = ok && headers.Append("Expect:");
   set(CURLOPT_HTTPHEADER, headers.list);
-  if (!ok) return std::unexpected(TransportError(request, "cannot prepare the request"));
+  if (!ok) return errors::Fail(TransportError(request, "cannot prepare the request"));
 
+  const Clock::time_point start = Clock::now();
+  ex.last_activity = start;
   CURLcode rc = curl_easy_perform(h);
   // Drop the pointers into this call's locals before they go away.
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, nullptr);
   if (rc != CURLE_OK) {
-    if (ex.body_read_failed)
-      return std::unexpected(TransportError(request, "reading the request body failed"));
-    std::string reason = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(rc);
-    return std::unexpected(TransportError(request, reason));
+    if (ex.body_read_failed) return errors::Fail(TransportError(request, "reading the request body failed"));
+    Failure failure;
+    failure.code = rc;
+    failure.curl_text = error_text[0] != '\0' ? std::string_view(error_text) : curl_easy_strerror(rc);
+    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &failure.os_error);
+    // Where the connection went: the URL's host, or, through a proxy (which the no_proxy list
+    // may have skipped), the address libcurl last tried, when it says.
+    char* ip = nullptr;
+    long port = 0;
+    if (proxy.proxy.empty()) {
+      failure.address = request.url.Hostname() + " port " + request.url.EffectivePort();
+    } else if (curl_easy_getinfo(h, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && ip[0] != '\0' &&
+               curl_easy_getinfo(h, CURLINFO_PRIMARY_PORT, &port) == CURLE_OK && port > 0) {
+      failure.address = std::string(ip) + " port " + std::to_string(port);
+    }
+    failure.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    failure.timeout = std::chrono::milliseconds(timeout_ms);
+    failure.shown_limit = shown_limit;
+    failure.connect_timeout = impl_->options.connect_timeout;
+    failure.stall_limit = ex.stall_limit;
+    failure.stalled = ex.stalled;
+    failure.received = ex.received;
+    return errors::Fail(TransportError(request, Reason(failure, request.url)));
   }
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);

@@ -27,7 +27,10 @@ HttpClient::HttpClient(std::shared_ptr<Transport> transport, std::chrono::millis
 errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
   if (timeout_.count() > 0) {
     auto deadline = std::chrono::steady_clock::now() + timeout_;
-    if (!request.deadline || deadline < *request.deadline) request.deadline = deadline;
+    if (!request.deadline || deadline < *request.deadline) {
+      request.deadline = deadline;
+      request.time_limit = timeout_;
+    }
   }
   const Url first_url = request.url;
   for (int redirects = 0;; ++redirects) {
@@ -38,19 +41,19 @@ errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
     if (location.empty()) return response;
     auto ref = Url::ParseReference(location);
     if (!ref) {
-      return std::unexpected(TransportError(
+      return errors::Fail(TransportError(
           request, "failed to parse Location header \"" + location + "\": " + ref.error().Message()));
     }
     Url next = request.url.ResolveReference(*ref);
     next.fragment.clear();
     next.has_fragment = false;
     if (next.scheme != "http" && next.scheme != "https") {
-      return std::unexpected(
+      return errors::Fail(
           TransportError(request, "redirect to unsupported protocol scheme \"" + next.scheme + "\""));
     }
-    if (next.host.empty()) return std::unexpected(TransportError(request, "redirect without host"));
+    if (next.host.empty()) return errors::Fail(TransportError(request, "redirect without host"));
     if (redirects + 1 > kMaxRedirects) {
-      return std::unexpected(
+      return errors::Fail(
           TransportError(request, "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
     }
 

@@ -9,7 +9,7 @@ errors::Expected<HttpRequest> NewHttpRequest(std::string_view method, std::strin
     return errors::Fail("invalid method \"" + std::string(method) + "\"");
   }
   auto parsed = Url::Parse(url);
-  if (!parsed) return std::unexpected(parsed.error());
+  if (!parsed) return errors::Fail(parsed.error());
   if (parsed->scheme != "http" && parsed->scheme != "https") {
     return errors::Fail("unsupported protocol scheme \"" + parsed->scheme + "\" in URL " +
                         parsed->Redacted());

@@ -31,6 +31,8 @@ struct HttpRequest {
   std::int64_t content_length = 0;
   // The exchange must be over by then; none means no limit.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // The time limit the deadline was set from, as a message about it names it; zero: not known.
+  std::chrono::milliseconds time_limit{0};
 
   // True when the request carries a body (possibly empty but with a stated length of zero
   // for methods that expect one).

@@ -16,6 +16,10 @@ struct TransportOptions {
   // Time limit of each whole exchange; zero means none. A request's own deadline, when
   // earlier, wins.
   std::chrono::milliseconds timeout = std::chrono::milliseconds(0);
+  // Without a time limit, an exchange during which nothing moves on the connection for this
+  // long, no byte received and none sent, is given up: a dead connection never holds a command
+  // forever, while a slow answer that keeps arriving is never cut. Zero means none.
+  std::chrono::milliseconds stall_limit = std::chrono::seconds(120);
 };
 
 // The real transport of the platform the program is built for: libcurl on POSIX systems,

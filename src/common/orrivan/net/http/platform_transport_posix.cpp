@@ -5,11 +5,7 @@
 namespace offerdesk::common::http {
 
 std::shared_ptr<Transport> NewPlatformTransport(TransportOptions options) {
-  CurlTransportOptions curl;
-  curl.connect_timeout = options.connect_timeout;
-  curl.keep_alive = options.keep_alive;
-  curl.timeout = options.timeout;
-  return std::make_shared<CurlTransport>(curl);
+  return std::make_shared<CurlTransport>(options);
 }
 
 }  // namespace offerdesk::common::http

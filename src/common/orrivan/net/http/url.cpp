@@ -1,5 +1,7 @@
 #include "common/orrivan/net/http/url.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -60,7 +62,7 @@ std::string RedactRaw(std::string_view text) {
   return out;
 }
 
-std::unexpected<errors::Error> ParseError(std::string_view text, const std::string& reason) {
+errors::Unexpected ParseError(std::string_view text, const std::string& reason) {
   return errors::Fail("parse " + Quote(RedactRaw(text)) + ": " + reason);
 }
 
@@ -253,6 +255,23 @@ std::string Url::Redacted() const {
   Url copy = *this;
   copy.userinfo = userinfo.substr(0, colon + 1) + "xxxxx";
   return copy.String();
+}
+
+std::string RedactUrlText(std::string_view text) {
+  // "scheme://" or "//" start an authority; without them the text starts with one (a "//"
+  // later in the text, in a path or a query, says nothing about its start).
+  const auto isSchemeChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+  };
+  const std::size_t colon = text.find("://");
+  const bool hasScheme =
+      colon != std::string_view::npos && colon > 0 &&
+      ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+      std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeChar);
+  if (hasScheme || text.starts_with("//")) return RedactRaw(text);
+  // Without a scheme the text starts with the authority.
+  return RedactRaw("//" + std::string(text)).substr(2);
 }
 
 std::string Url::Hostname() const {

@@ -46,4 +46,9 @@ struct Url {
   bool operator==(const Url&) const = default;
 };
 
+// A text naming a URL, for messages: the password of its user information becomes "xxxxx"
+// ("https://user:xxxxx@host", or "user:xxxxx@host" written without a scheme). The text need not
+// parse: it may be what a user typed.
+std::string RedactUrlText(std::string_view text);
+
 }  // namespace offerdesk::common::http

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "common/helpers/ascii.h"
 #include "common/helpers/wide.h"
@@ -125,7 +128,9 @@ void ParseResponseHead(std::string_view head, HttpResponse& response) {
     if (content.empty()) continue;
     if ((line.front() == ' ' || line.front() == '\t') && !response.headers.empty()) {
       // A folded line continues the previous header's value.
-      response.headers.back().second += " " + std::string(content);
+      std::string& value = response.headers.back().second;
+      value += ' ';
+      value.append(content);
       continue;
     }
     const std::size_t colon = content.find(':');
@@ -135,25 +140,39 @@ void ParseResponseHead(std::string_view head, HttpResponse& response) {
   }
 }
 
+// The body length a response's Content-Length announces, when it is a number of at most 18
+// digits.
+std::optional<std::uint64_t> AnnouncedLength(const HttpResponse& response) {
+  const std::string length = response.GetHeader("Content-Length");
+  if (length.empty() || length.size() > 18) return std::nullopt;
+  std::uint64_t size = 0;
+  for (char c : length) {
+    if (c < '0' || c > '9') return std::nullopt;
+    size = size * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return size;
+}
+
 // Sets aside room for the body a Content-Length announces, so that a body of megabytes is
 // received into one buffer, not copied from one doubling to the next.
 void ReserveBody(HttpResponse& response) {
-  const std::string length = response.GetHeader("Content-Length");
-  if (length.empty() || length.size() > 18) return;
-  std::size_t size = 0;
-  for (char c : length) {
-    if (c < '0' || c > '9') return;
-    if (size <= kMaxBodyReservation) size = size * 10 + static_cast<std::size_t>(c - '0');
-  }
+  const std::optional<std::uint64_t> size = AnnouncedLength(response);
+  if (!size) return;
   try {
-    response.body.reserve(std::min(size, kMaxBodyReservation));
+    response.body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kMaxBodyReservation)));
   } catch (const std::bad_alloc&) {
     // The body still grows as it arrives.
   }
 }
 
+// "2 s", "0.5 s", "120 s".
+std::string Seconds(std::chrono::milliseconds duration) {
+  return fmt::format("{:g} s", static_cast<double>(duration.count()) / 1000.0);
+}
+
 // What WinHTTP tells about one exchange while it runs.
 struct Progress {
+  // The request began to go out: a connection stood, new or kept from an earlier exchange.
   bool connected = false;
   DWORD secure_failure = 0;
 };
@@ -161,32 +180,44 @@ struct Progress {
 void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD info_length) {
   auto* progress = reinterpret_cast<Progress*>(context);
   if (progress == nullptr) return;
-  if (status == WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER) progress->connected = true;
+  if (status == WINHTTP_CALLBACK_STATUS_SENDING_REQUEST) progress->connected = true;
   if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && info != nullptr && info_length >= sizeof(DWORD)) {
     progress->secure_failure = *static_cast<DWORD*>(info);
   }
 }
 
+// Why the server's certificate was not trusted, from WinHTTP's failure flags; empty when they
+// name no reason.
 std::string CertificateProblem(DWORD flags) {
-  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) {
-    return "SSL certificate problem: the certificate is not issued by a trusted authority";
-  }
-  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
-    return "SSL: the certificate's name does not match the host name";
-  }
-  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
-    return "SSL certificate problem: the certificate has expired or is not yet valid";
-  }
-  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED) {
-    return "SSL certificate problem: the certificate has been revoked";
-  }
-  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE) {
-    return "SSL certificate problem: the certificate is not meant for a server";
-  }
-  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT)
-    return "SSL certificate problem: the certificate is invalid";
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) return "it is not issued by a trusted authority";
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) return "its name does not match the host name";
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) return "it has expired or is not yet valid";
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED) return "it has been revoked";
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE) return "it is not meant for a server";
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT) return "it is invalid";
   return "";
 }
+
+std::string NotTrusted(const std::string& problem) {
+  return "the server's TLS certificate is not trusted (" + problem + ")";
+}
+
+// Where an exchange stood when it failed.
+enum class Stage { kSending, kAwaitingAnswer, kReceivingBody };
+
+// What a failed exchange ran into, from WinHTTP's code and what the transport saw.
+struct Failure {
+  DWORD code = 0;
+  Stage stage = Stage::kSending;
+  bool connected = false;
+  DWORD secure_failure = 0;
+  bool limited = false;                      // a whole-exchange limit applied
+  bool connect_cut_by_limit = false;         // what was left of it was shorter than the connect time
+  std::chrono::milliseconds shown_limit{0};  // that limit as the user set it
+  std::chrono::milliseconds connect_timeout{0};
+  std::chrono::milliseconds stall_limit{0};  // what bounded the wait otherwise; 0: nothing
+  std::optional<std::uint64_t> bytes_missing;
+};
 
 // The system's text for an error code, from WinHTTP's own messages or the system's.
 std::string SystemText(DWORD code) {
@@ -207,57 +238,69 @@ std::string SystemText(DWORD code) {
   return text;
 }
 
+// The reason shown after `Get "<url>": `, worded as the POSIX transport words the same failures.
+std::string Reason(const Failure& f, const Url& url) {
+  const std::string where = url.Hostname() + " port " + url.EffectivePort();
+  switch (f.code) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return "the host name \"" + url.Hostname() + "\" could not be resolved";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      // WinHTTP does not say whether the other end refused or could not be reached.
+      return "could not connect to " + where + ": no server is listening there, or it cannot be reached";
+    case ERROR_WINHTTP_TIMEOUT:
+      if (f.limited && (f.connected || f.connect_cut_by_limit)) {
+        return "timed out: " +
+               std::string(f.stage == Stage::kReceivingBody ? "the answer was not complete"
+                                                            : "no answer came") +
+               " within the time limit of " + Seconds(f.shown_limit);
+      }
+      if (!f.connected) return "timed out: could not connect within " + Seconds(f.connect_timeout);
+      return "no data for " + Seconds(f.stall_limit) + ": the connection seems dead and was given up";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      if (f.stage == Stage::kReceivingBody) {
+        return "the connection closed before the whole answer arrived" +
+               (f.bytes_missing ? " (transfer closed with " + std::to_string(*f.bytes_missing) +
+                                      " bytes remaining to read)"
+                                : std::string());
+      }
+      if (f.stage == Stage::kAwaitingAnswer) return "the server closed the connection without answering";
+      return "the connection broke while the request was being sent";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return "the server's answer is not valid HTTP";
+    default:
+      break;
+  }
+  if (const std::string problem = CertificateProblem(f.secure_failure); !problem.empty()) {
+    return NotTrusted(problem);
+  }
+  switch (f.code) {
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA));
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID));
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID));
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED));
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT));
+    case ERROR_WINHTTP_SECURE_FAILURE:
+      return NotTrusted("it could not be verified");
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      // Some stacks (wine's among them) report an untrusted certificate this way too.
+      return "the TLS handshake with the server failed (no secure connection could be set up: the "
+             "certificate may not be trusted for this host name, or the two sides share no protocol)";
+    default:
+      return SystemText(f.code);
+  }
+}
+
 }  // namespace
 
 struct WinHttpTransport::Impl {
   TransportOptions options;
   Handle session;
   std::mutex mutex;
-
-  // What went wrong, worded as the POSIX transport words the same failures where it can.
-  std::string Reason(DWORD code, const HttpRequest& request, const Progress& progress,
-                     Clock::time_point start) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    switch (code) {
-      case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        return "Could not resolve host: " + request.url.Hostname();
-      case ERROR_WINHTTP_CANNOT_CONNECT:
-        return "Failed to connect to " + request.url.Hostname() + " port " + request.url.EffectivePort() +
-               " after " + std::to_string(elapsed) + " ms: Could not connect to server";
-      case ERROR_WINHTTP_TIMEOUT:
-        return (progress.connected ? "Operation timed out after " : "Connection timed out after ") +
-               std::to_string(elapsed) + " milliseconds";
-      case ERROR_WINHTTP_CONNECTION_ERROR:
-        return "Connection closed or reset by the server";
-      case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-        return "Invalid HTTP response from the server";
-      default:
-        break;
-    }
-    if (const std::string problem = CertificateProblem(progress.secure_failure); !problem.empty()) {
-      return problem;
-    }
-    switch (code) {
-      case ERROR_WINHTTP_SECURE_INVALID_CA:
-        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA);
-      case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID);
-      case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID);
-      case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED);
-      case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        return CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT);
-      case ERROR_WINHTTP_SECURE_FAILURE:
-        return "SSL certificate problem: the server's certificate could not be verified";
-      case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-        // Some stacks (wine's among them) report an untrusted certificate this way too.
-        return "SSL connect error: no secure connection could be set up (the server's certificate is not "
-               "trusted for this host name, or the two sides share no protocol)";
-      default:
-        return SystemText(code);
-    }
-  }
 };
 
 WinHttpTransport::WinHttpTransport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
@@ -269,40 +312,36 @@ WinHttpTransport::~WinHttpTransport() = default;
 errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request) {
   std::lock_guard lock(impl_->mutex);
   const Clock::time_point start = Clock::now();
+  auto fail = [&](const std::string& reason) { return errors::Fail(TransportError(request, reason)); };
   if (request.url.scheme != "http" && request.url.scheme != "https") {
-    return std::unexpected(
-        TransportError(request, "unsupported protocol scheme \"" + request.url.scheme + "\""));
+    return fail("unsupported protocol scheme \"" + request.url.scheme + "\"");
   }
-  if (request.url.host.empty()) return std::unexpected(TransportError(request, "no Host in request URL"));
+  if (request.url.host.empty()) return fail("no Host in request URL");
   for (const auto& [name, values] : request.header) {
-    if (!ValidHeaderName(name)) {
-      return std::unexpected(TransportError(request, "invalid header field name \"" + name + "\""));
-    }
+    if (!ValidHeaderName(name)) return fail("invalid header field name \"" + name + "\"");
     for (const auto& value : values) {
       // The value is not shown: it may be a credential.
-      if (!ValidHeaderValue(value)) {
-        return std::unexpected(TransportError(request, "invalid header field value for \"" + name + "\""));
-      }
+      if (!ValidHeaderValue(value)) return fail("invalid header field value for \"" + name + "\"");
     }
   }
 
   // The whole-exchange limit: the transport's own and the request's deadline, the earlier wins.
+  Failure failure;
   std::optional<Clock::time_point> deadline;
+  // The limit a time-out message names: the whole one, not what was left of it for this hop.
+  failure.shown_limit = impl_->options.timeout;
   if (impl_->options.timeout.count() > 0) deadline = start + impl_->options.timeout;
-  if (request.deadline && (!deadline || *request.deadline < *deadline)) deadline = request.deadline;
-  if (deadline && *deadline <= start) {
-    return std::unexpected(TransportError(request, "time limit exceeded before the request was sent"));
+  if (request.deadline && (!deadline || *request.deadline < *deadline)) {
+    deadline = request.deadline;
+    failure.shown_limit = request.time_limit.count() > 0
+                              ? request.time_limit
+                              : std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - start);
   }
-  // WinHTTP bounds each wait, not the exchange: every wait gets what is left of the limit.
-  auto left_ms = [&]() -> int {
-    if (!deadline) return -1;  // no limit
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 1, INT_MAX));
-  };
-  const int connect_ms =
-      static_cast<int>(std::clamp<long long>(impl_->options.connect_timeout.count(), 1, INT_MAX));
-
-  auto fail = [&](std::string reason) { return std::unexpected(TransportError(request, reason)); };
+  if (deadline && *deadline <= start) return fail("time limit exceeded before the request was sent");
+  failure.limited = deadline.has_value();
+  failure.connect_timeout = impl_->options.connect_timeout;
+  // A time limit the user set holds alone, however long the server stays silent within it.
+  failure.stall_limit = deadline ? std::chrono::milliseconds(0) : impl_->options.stall_limit;
 
   if (!impl_->session) {
     // No proxy at the session: each request takes its own from the environment.
@@ -334,10 +373,34 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   if (!handle) return fail(SystemText(::GetLastError()));
   HINTERNET h = handle.get();
 
+  Progress progress;
+  // WinHTTP bounds each wait, not the exchange. With a time limit every wait gets what is left of
+  // it; without one, every wait for a byte to go or come gets the stall limit (none when zero).
+  auto set_timeouts = [&] {
+    const auto to_int = [](long long ms) { return static_cast<int>(std::clamp<long long>(ms, 1, INT_MAX)); };
+    const int connect_ms = to_int(impl_->options.connect_timeout.count());
+    int connect = connect_ms;
+    int transfer = failure.stall_limit.count() > 0 ? to_int(failure.stall_limit.count()) : -1;
+    if (deadline) {
+      const int left =
+          to_int(std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count());
+      transfer = left;
+      connect = std::min(connect_ms, left);
+      // A time-out while connecting is the connection's own unless the time limit cut it shorter.
+      failure.connect_cut_by_limit = left < connect_ms;
+    }
+    ::WinHttpSetTimeouts(h, -1, connect, transfer, transfer);
+  };
+  auto failed = [&](DWORD code) {
+    failure.code = code;
+    failure.connected = progress.connected;
+    failure.secure_failure = progress.secure_failure;
+    return fail(Reason(failure, request.url));
+  };
+
   // Redirects are HttpClient's; cookies and authentication the layers above handle themselves.
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   ::WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
-  ::WinHttpSetTimeouts(h, -1, deadline ? std::min(connect_ms, left_ms()) : connect_ms, left_ms(), left_ms());
 
   const ProxySettings proxy = ProxyFromEnvironment(request.url);
   std::wstring proxy_server;
@@ -388,15 +451,15 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
     return fail("cannot prepare the request: " + SystemText(::GetLastError()));
   }
 
-  Progress progress;
-  ::WinHttpSetStatusCallback(
-      h, &OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER, 0);
-  auto failed = [&](DWORD code) { return fail(impl_->Reason(code, request, progress, start)); };
+  ::WinHttpSetStatusCallback(h, &OnStatus,
+                             WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0);
 
+  failure.stage = Stage::kSending;
   const bool in_memory = has_body && !request.body_stream;
   LPVOID optional = in_memory && !request.body.empty() ? request.body.data() : WINHTTP_NO_REQUEST_DATA;
   const DWORD optional_length = in_memory ? static_cast<DWORD>(request.body.size()) : 0;
   const DWORD total = chunked ? WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH : static_cast<DWORD>(body_length);
+  set_timeouts();
   if (!::WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, optional, optional_length, total,
                             reinterpret_cast<DWORD_PTR>(&progress))) {
     return failed(::GetLastError());
@@ -407,7 +470,7 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
       while (size > 0) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        ::WinHttpSetTimeouts(h, -1, connect_ms, left_ms(), left_ms());
+        set_timeouts();
         if (!::WinHttpWriteData(h, data, chunk, &written)) return false;
         data += written;
         size -= written;
@@ -439,7 +502,8 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
     if (!chunked && sent != body_length) return fail("the request body is shorter than its stated length");
   }
 
-  ::WinHttpSetTimeouts(h, -1, connect_ms, left_ms(), left_ms());
+  failure.stage = Stage::kAwaitingAnswer;
+  set_timeouts();
   if (!::WinHttpReceiveResponse(h, nullptr)) return failed(::GetLastError());
 
   HttpResponse response;
@@ -463,11 +527,21 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   }
 
   if (request.method == "HEAD" || response.status_code == 204 || response.status_code == 304) return response;
+  failure.stage = Stage::kReceivingBody;
   ReserveBody(response);
+  const std::optional<std::uint64_t> announced = AnnouncedLength(response);
+  // Bytes an announced length still expects, for the message of an answer cut short.
+  auto note_missing = [&] {
+    if (announced && *announced > response.body.size())
+      failure.bytes_missing = *announced - response.body.size();
+  };
   for (;;) {
-    ::WinHttpSetTimeouts(h, -1, connect_ms, left_ms(), left_ms());
+    set_timeouts();
     DWORD available = 0;
-    if (!::WinHttpQueryDataAvailable(h, &available)) return failed(::GetLastError());
+    if (!::WinHttpQueryDataAvailable(h, &available)) {
+      note_missing();
+      return failed(::GetLastError());
+    }
     if (available == 0) break;
     // Only what has arrived: the buffer reserved from Content-Length is never outgrown by a read.
     const DWORD wanted = std::min(available, kReadSize);
@@ -480,9 +554,16 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
     DWORD read = 0;
     const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);
     response.body.resize(used + (ok ? read : 0));
-    if (!ok) return failed(::GetLastError());
+    if (!ok) {
+      note_missing();
+      return failed(::GetLastError());
+    }
     if (read == 0) break;
   }
+  // A connection that closed early may end the body as if it were whole: the announced length
+  // tells.
+  note_missing();
+  if (failure.bytes_missing) return failed(ERROR_WINHTTP_CONNECTION_ERROR);
   return response;
 }
 

@@ -69,6 +69,9 @@ TEST(MaskSecretsInTextTest, MasksTheValueHoweverTheMemberIsWritten) {
       {"password:", "password:"},
       // A key hidden in what looks like a string: the quotes may be the user's mistake.
       {R"({"name": "b, auth_password: "S3CRET"})", R"({"name": "b, auth_password: "[PRIVATE DATA HIDDEN]"})"},
+      // A key=value inside a string: the quote after it closes that string and the next opens a key.
+      {R"({"hint": "password=", "auth_password": "S3CRET"})",
+       R"({"hint": "password="[PRIVATE DATA HIDDEN]"auth_password": "[PRIVATE DATA HIDDEN]"})"},
       // Every member, not just the first.
       {R"({token: a, "password": "b", 'oldPassword': c})",
        R"({token: [PRIVATE DATA HIDDEN], "password": "[PRIVATE DATA HIDDEN]", 'oldPassword': [PRIVATE DATA HIDDEN]})"},

@@ -100,6 +100,8 @@ TEST(SanitizeTest, RulesAndTheirLimits) {
       {"last form field", "username=a&password=p@ss", "username=a&password=" + h},
       {"form field ends at white space", "password=abc def", "password=" + h + " def"},
       {"several form fields", "password=a&password=b", "password=" + h + "&password=" + h},
+      {"a form value ends at a double quote", "{\"hint\":\"password=\",\"password\": \"s3cret\"}",
+       "{\"hint\":\"password=" + h + "\",\"password\":\"" + h + "\"}"},
       {"token with blanks around the colon", "{\"token\" :  \"t\"}", "{\"token\":\"" + h + "\"}"},
       {"password and oldPassword", "{\"oldPassword\":\"o\",\"password\":\"n\"}",
        "{\"oldPassword\":\"" + h + "\",\"password\":\"" + h + "\"}"},
@@ -149,7 +151,7 @@ const std::vector<PatternRule>& patternRules() {
     std::vector<PatternRule> r;
     r.push_back({std::make_unique<RE2>(R"((?m)^Authorization: [^\n]*)"), "Authorization: " + h});
     r.push_back({std::make_unique<RE2>(R"((?m)^X-Auth-Token: [^\n]*)"), "X-Auth-Token: " + h});
-    r.push_back({std::make_unique<RE2>(R"(password=[^&\s]*)"), "password=" + h});
+    r.push_back({std::make_unique<RE2>(R"(password=[^&\s"]*)"), "password=" + h});
     for (const std::string key :
          {"access_token", "refresh_token", "token", "password", "auth_password", "oldPassword"}) {
       r.push_back({std::make_unique<RE2>("\"" + key + R"("\s*:\s*"(?:[^"\\]|\\(?s:.))*")"),

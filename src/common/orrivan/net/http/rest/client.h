@@ -53,7 +53,7 @@ Decoder DecodeInto(T& record) {
       value.get_to(record);
       return {};
     } catch (const nlohmann::json::exception& ex) {
-      return std::unexpected(DecodeError(ex));
+      return errors::Fail(DecodeError(ex));
     }
   };
 }

@@ -116,11 +116,11 @@ Request& Request::Body(nlohmann::ordered_json value) {
 
 errors::Expected<http::HttpRequest> Request::Build() {
   auto url = buildURL();
-  if (!url) return std::unexpected(url.error());
+  if (!url) return errors::Fail(url.error());
   auto bytes = buildBody();
-  if (!bytes) return std::unexpected(bytes.error());
+  if (!bytes) return errors::Fail(bytes.error());
   auto request = http::NewHttpRequest(method_, *url);
-  if (!request) return std::unexpected(request.error());
+  if (!request) return errors::Fail(request.error());
   request->SetBody(std::move(*bytes));
   for (const auto& [key, values] : header_) {
     for (const auto& value : values) request->header.Add(key, value);
@@ -131,7 +131,7 @@ errors::Expected<http::HttpRequest> Request::Build() {
 errors::Expected<std::string> Request::buildURL() const {
   if (rawUrl_.empty() || queryParams_.empty()) return rawUrl_;
   auto url = http::Url::Parse(rawUrl_);
-  if (!url) return std::unexpected(url.error());
+  if (!url) return errors::Fail(url.error());
   http::Values query = http::ParseQuery(url->raw_query);
   for (const auto& [key, values] : queryParams_) {
     auto& merged = query[key];
@@ -173,7 +173,7 @@ errors::Expected<std::string> Request::buildCustomBody() {
         }
         if (stream) CloseIfFile(stream.get());
       }
-      if (cache.error) return std::unexpected(*cache.error);
+      if (cache.error) return errors::Fail(*cache.error);
       return cache.bytes;
     }
     errors::Expected<std::string> operator()(const nlohmann::json& value) const {
@@ -212,7 +212,7 @@ errors::Expected<std::string> Request::buildFormMultipart() {
       }
       if (cache.error) {
         close_opened();
-        return std::unexpected(*cache.error);
+        return errors::Fail(*cache.error);
       }
       std::string type = entry.file.Type.empty() ? "application/octet-stream" : entry.file.Type;
       writer.CreatePart(

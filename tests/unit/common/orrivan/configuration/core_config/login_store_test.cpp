@@ -327,27 +327,81 @@ TEST_F(LoginStoreTest, DopplerEndpointReplacesTheFirstLoggregator) {
   }
 }
 
-TEST_F(LoginStoreTest, UndecodableFilesAreReplacedByAFreshDocument) {
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The session file cut short in the middle of its access token, as a writer stopped half-way
+// leaves it.
+std::string CutSession() {
+  const std::string session = kSession;
+  return session.substr(0, session.find("a.b.c") + 3);
+}
+
+TEST_F(LoginStoreTest, UndecodableFileReadsAsWhatDecodedAndIsNeverWrittenOver) {
   struct Case {
     std::string name;
     std::string contents;
-    std::string access_token;  // what survives the rewrite
+    std::string access_token;  // what the store reads
   };
   const std::vector<Case> cases = {
-      {"not JSON", "{\"ConfigVersion\": 3, \"AccessToken\": ", ""},
+      {"cut short", CutSession(), ""},
+      {"empty", "", ""},
       {"not an object", "[3]", ""},
-      {"wrong type elsewhere", R"({"ConfigVersion": 3, "AccessToken": "bearer kept", "AsyncTimeout": -1})",
+      {"wrong type elsewhere",
+       R"({"ConfigVersion": 3, "Target": "https://api.x", "AccessToken": "bearer kept", "AsyncTimeout": -1})",
        "bearer kept"},
   };
+  const std::string refusal =
+      "the login file " + login_path_.string() + " cannot be decoded and was left unchanged: ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    errors_.clear();
     WriteFile(login_path_, c.contents);
     auto config = Open();
+
     EXPECT_EQ(config->AccessToken(), c.access_token);
-    // The file existed, so the fresh document names no plug-in repository.
-    EXPECT_EQ(ReadFile(login_path_), LoginFile(c.access_token, "[]"));
+    EXPECT_FALSE(config->HasAPIEndpoint());
+    EXPECT_THAT(errors_, IsEmpty()) << "reading says nothing; the guards answer as for an empty file";
+
+    config->SetAccessToken("bearer renewed");
+    config->SetRefreshToken("renewed-refresh");
+    config->ClearSession();
+
+    EXPECT_EQ(ReadFile(login_path_), c.contents);
+    EXPECT_THAT(Entries(login_path_.parent_path()), ElementsAre("config.json"))
+        << "nothing was left beside the file";
+    ASSERT_EQ(errors_.size(), 3u);
+    for (const auto& error : errors_) {
+      EXPECT_TRUE(error.starts_with(refusal)) << error;
+      EXPECT_EQ(error.find("bearer"), std::string::npos) << "no token quoted: " << error;
+    }
   }
-  EXPECT_THAT(errors_, IsEmpty());
+}
+
+TEST_F(LoginStoreTest, FileBrokenAfterLoadingIsNotWrittenOver) {
+  WriteFile(login_path_, kSession);
+  auto config = Open();
+  ASSERT_TRUE(config->IsLoggedIn());
+
+  // The host's client is half-way through rewriting it when a renewed token is to be stored.
+  WriteFile(login_path_, CutSession());
+  config->SetAccessToken("bearer renewed");
+
+  EXPECT_EQ(ReadFile(login_path_), CutSession());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_TRUE(errors_[0].starts_with("the login file " + login_path_.string() +
+                                     " cannot be decoded and was left unchanged: parse error"))
+      << errors_[0];
+  EXPECT_EQ(config->AccessToken(), "bearer renewed") << "the change stays in memory";
+
+  // Once the other writer is done, saving works again.
+  WriteFile(login_path_, kSession);
+  config->SetAccessToken("bearer renewed");
+  EXPECT_EQ(Open()->AccessToken(), "bearer renewed");
+  EXPECT_EQ(errors_.size(), 1u);
 }
 
 TEST_F(LoginStoreTest, UnwritableLoginFileIsReported) {
@@ -357,8 +411,9 @@ TEST_F(LoginStoreTest, UnwritableLoginFileIsReported) {
   EXPECT_FALSE(config->IsLoggedIn());
   config->SetAccessToken("bearer t");
 
-  EXPECT_THAT(errors_, ElementsAre("open " + login_path_.string() + ": is a directory",
-                                   "open " + login_path_.string() + ": is a directory"));
+  const std::string read_error = "read " + login_path_.string() + ": is a directory";
+  EXPECT_THAT(errors_, ElementsAre(read_error, "the login file " + login_path_.string() +
+                                                   " cannot be read and was left unchanged: " + read_error));
   EXPECT_EQ(config->AccessToken(), "bearer t") << "the change stays in memory";
   EXPECT_TRUE(fs::is_empty(login_path_));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,27 @@ class CurlTransportTest : public ::testing::Test {
       std::unique_lock lock(mutex_);
       released_.wait_for(lock, std::chrono::seconds(20), [this] { return release_; });
       res.set_content("too late", "text/plain");
+    });
+    // Half an answer, then nothing until the test ends.
+    server_.server().Get("/stops", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) return sink.write("the first half", 14);
+        std::unique_lock lock(mutex_);
+        released_.wait_for(lock, std::chrono::seconds(20), [this] { return release_; });
+        sink.done();
+        return true;
+      });
+    });
+    // A slow answer whose bytes keep coming: one every 100 ms, for 3 s.
+    server_.server().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 30) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return sink.write("x", 1);
+      });
     });
     server_.Start();
   }
@@ -193,7 +215,7 @@ TEST_F(CurlTransportTest, WholeExchangeLimitEndsAnUnansweredRequest) {
            Case{"transport limit", std::chrono::milliseconds(300), std::chrono::milliseconds(0)},
            Case{"client limit", std::chrono::milliseconds(0), std::chrono::milliseconds(300)},
        }) {
-    CurlTransportOptions options;
+    TransportOptions options;
     options.timeout = c.transport_limit;
     HttpClient client(std::make_shared<CurlTransport>(options), c.client_limit);
     auto response = client.Do(MustRequest("GET", server_.url() + "/slow"));
@@ -201,6 +223,36 @@ TEST_F(CurlTransportTest, WholeExchangeLimitEndsAnUnansweredRequest) {
     EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
     EXPECT_NE(response.error().Message().find("timed out"), std::string::npos) << response.error().Message();
   }
+}
+
+// Without a whole-exchange limit, a connection on which nothing arrives is given up after the
+// stall limit, before the answer or in the middle of it.
+TEST_F(CurlTransportTest, StallLimitEndsAnExchangeWhenNothingArrives) {
+  for (const char* path : {"/slow", "/stops"}) {
+    SCOPED_TRACE(path);
+    TransportOptions options;
+    options.stall_limit = std::chrono::seconds(1);
+    CurlTransport transport(options);
+    HttpRequest request = MustRequest("GET", server_.url() + path);
+    auto response = transport.RoundTrip(request);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+    EXPECT_EQ(
+        response.error().Message(),
+        "Get \"" + server_.url() + path + "\": no data for 1 s: the connection seems dead and was given up");
+  }
+}
+
+// The stall limit is not a limit on the whole answer: one that takes half as long again but
+// never pauses for more than a tenth of a second arrives whole.
+TEST_F(CurlTransportTest, StallLimitLetsASlowSteadyAnswerArrive) {
+  TransportOptions options;
+  options.stall_limit = std::chrono::seconds(2);
+  CurlTransport transport(options);
+  HttpRequest request = MustRequest("GET", server_.url() + "/trickle");
+  auto response = transport.RoundTrip(request);
+  ASSERT_TRUE(response) << response.error().Message();
+  EXPECT_EQ(response->body, std::string(30, 'x'));
 }
 
 TEST_F(CurlTransportTest, RefusedConnectionIsATransportError) {
@@ -213,7 +265,8 @@ TEST_F(CurlTransportTest, RefusedConnectionIsATransportError) {
   auto response = transport.RoundTrip(request);
   ASSERT_FALSE(response);
   EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
-  EXPECT_TRUE(response.error().Message().starts_with("Get \"" + url + "\": ")) << response.error().Message();
+  EXPECT_EQ(response.error().Message(), "Get \"" + url + "\": connection refused by 127.0.0.1 port " +
+                                            std::to_string(closed.port()) + ": no server is listening there");
 }
 
 TEST_F(CurlTransportTest, PasswordsInTheUrlAreMaskedInErrors) {

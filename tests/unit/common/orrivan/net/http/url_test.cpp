@@ -71,6 +71,30 @@ TEST(UrlTest, MalformedUrlsAreRejectedWithTheReason) {
   }
 }
 
+TEST(UrlTest, PasswordsInTextsNamingAUrlAreMasked) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"https://me:s3cr3t@console.example/rest", "https://me:xxxxx@console.example/rest"},
+           Case{"me:s3cr3t@console.example:8443/", "me:xxxxx@console.example:8443/"},
+           Case{"http://me:p@ss:w0rd@127.0.0.1:1", "http://me:xxxxx@127.0.0.1:1"},
+           Case{"http://me:s3cr3t@bad host/", "http://me:xxxxx@bad host/"},
+           // A "//" later in a text without a scheme does not start it.
+           Case{"me:s3cr3t@host//api", "me:xxxxx@host//api"},
+           Case{"me:s3cr3t@host/?next=https://x", "me:xxxxx@host/?next=https://x"},
+           Case{"//me:s3cr3t@host/", "//me:xxxxx@host/"},
+           // Nothing to mask: no password, or the "@" is not in the authority.
+           Case{"https://me@console.example/", "https://me@console.example/"},
+           Case{"https://console.example/a:b@c", "https://console.example/a:b@c"},
+           Case{"console.example/a:b@c", "console.example/a:b@c"},
+           Case{"", ""},
+       }) {
+    EXPECT_EQ(RedactUrlText(c.text), c.shown) << c.text;
+  }
+}
+
 TEST(UrlTest, ReferencesResolveAgainstTheBase) {
   auto base = Url::Parse("https://api.example/a/b/c?q=1");
   ASSERT_TRUE(base);
