@@ -19,6 +19,8 @@ namespace offerdesk::testing {
 //
 // A forked body works on a copy of the caller's memory: what it changes there is lost on
 // return, so it checks in-memory outcomes itself; files it leaves can be checked afterwards.
+//
+// On Windows, where permission bits guard nothing, the body does not run and the test is skipped.
 bool RunWithoutRoot(const std::vector<std::filesystem::path>& paths, const std::function<void()>& body);
 
 }  // namespace offerdesk::testing

@@ -6,6 +6,7 @@
 #include "common/plugin/plugin_config.h"
 #include "common/plugin/plugin_runner.h"
 #include "support/fake_core_config.h"
+#include "support/platform.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -59,7 +60,8 @@ TEST(PluginContextTest, TraceAndColorTakeTheEnvironmentOnlyWhenNonEmpty) {
 
 TEST(PluginContextTest, PluginDirectoryAndOrganisationCopies) {
   ContextFixture f;
-  EXPECT_EQ(f.context->PluginDirectory(), (f.home / ".orrivan/plugins/offerdesk").string());
+  EXPECT_EQ(f.context->PluginDirectory(),
+            (f.home / testing::NativeSeparators(".orrivan/plugins/offerdesk")).string());
   EXPECT_EQ(f.context->CurrentOrg(), Organization{});
   f.config->organization_fields = {"org-guid", "org", {"q-guid", "quota", 1024, 512, 10, 20, true, 7}};
   f.config->space_fields = {"space-guid", "dev", true};

@@ -4,6 +4,7 @@
 
 #include "common/orrivan/i18n/i18n.h"
 #include "plugin/i18n/i18n.h"
+#include "support/platform.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +22,9 @@ class CatalogueStartupTest : public ::testing::Test {
     T = saved_plugin_;
     common::i18n::T = saved_shared_;
   }
+  // The system locale comes from the environment on POSIX systems only: Windows asks the system
+  // (the end-to-end tests set it there through wine).
+  static bool SystemLocaleFollowsLang() { return !testing::kWindows; }
   void StartUp() {
     T = common::i18n::InitAtStartup(PluginCatalogues());
     common::i18n::T = common::i18n::InitAtStartup(common::i18n::SharedCatalogues());
@@ -43,6 +47,7 @@ TEST_F(CatalogueStartupTest, ConfiguredLocaleBindsBothFunctions) {
 }
 
 TEST_F(CatalogueStartupTest, WithoutConfigurationTheSystemLocaleDecidesAndTheFileIsCreated) {
+  if (!SystemLocaleFollowsLang()) GTEST_SKIP() << "the system locale is not read from LANG here";
   env_.Set("LC_ALL", "").Set("LC_MESSAGES", "").Set("LANG", "ja_JP.UTF-8");
   StartUp();
   EXPECT_EQ(T.locale(), "ja_JA");
@@ -51,6 +56,7 @@ TEST_F(CatalogueStartupTest, WithoutConfigurationTheSystemLocaleDecidesAndTheFil
 }
 
 TEST_F(CatalogueStartupTest, UnreadableConfigurationAndUnknownLocaleFallBack) {
+  if (!SystemLocaleFollowsLang()) GTEST_SKIP() << "the system locale is not read from LANG here";
   struct Case {
     const char* config;
     const char* lang;

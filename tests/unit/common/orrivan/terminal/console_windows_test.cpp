@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/helpers/environment.h"
 #include "common/orrivan/terminal/color_writer.h"
 #include "common/orrivan/terminal/echo.h"
 #include "common/orrivan/terminal/is_terminal.h"
@@ -56,6 +57,10 @@ class ConsoleDescriptor {
   int fd_ = -1;
 };
 
+// Without a console the console tests are skipped, unless OFFERDESK_TEST_CONSOLE=required
+// (scripts/test-windows gives them one and says so): then a missing console is a failure.
+bool ConsoleRequired() { return common::helpers::Getenv("OFFERDESK_TEST_CONSOLE") == "required"; }
+
 // A descriptor on an ordinary file, as a redirected standard stream is.
 class FileDescriptor {
  public:
@@ -91,7 +96,10 @@ TEST(ConsoleWindowsTest, ARedirectedStreamIsNoTerminalAndKeepsItsEcho) {
 
 TEST(ConsoleWindowsTest, EchoGoesOffForTheQuestionAndComesBack) {
   ConsoleDescriptor input(L"CONIN$");
-  if (input.fd() < 0) GTEST_SKIP() << "this process has no console";
+  if (input.fd() < 0) {
+    if (ConsoleRequired()) FAIL() << "this process has no console";
+    GTEST_SKIP() << "this process has no console";
+  }
   const DWORD before = input.Mode() | ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT;
   ASSERT_NE(::SetConsoleMode(input.handle(), before), 0);
   EXPECT_TRUE(isTerminal(input.fd()));
@@ -107,7 +115,10 @@ TEST(ConsoleWindowsTest, EchoGoesOffForTheQuestionAndComesBack) {
 
 TEST(ConsoleWindowsTest, AConsoleIsSwitchedToColourSequences) {
   ConsoleDescriptor output(L"CONOUT$");
-  if (output.fd() < 0) GTEST_SKIP() << "this process has no console";
+  if (output.fd() < 0) {
+    if (ConsoleRequired()) FAIL() << "this process has no console";
+    GTEST_SKIP() << "this process has no console";
+  }
   const DWORD plain = output.Mode() & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   ::SetConsoleMode(output.handle(), plain);
   std::ostringstream out;

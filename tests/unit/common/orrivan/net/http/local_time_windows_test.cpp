@@ -31,24 +31,23 @@ class ZoneGuard {
   std::optional<offerdesk::testing::ScopedEnv> env_;
 };
 
-TEST(LocalTimeWindowsTest, OffsetFollowsTheZoneAndItsSummerTime) {
+// The calendar fields, read back at the offset, are the moment itself.
+void ExpectFieldsAndOffsetAgree(std::time_t moment) {
+  const LocalTime local = ToLocalTime(moment);
+  const long seconds_of_day = local.fields.tm_hour * 3600L + local.fields.tm_min * 60L + local.fields.tm_sec;
+  const long utc_seconds_of_day = static_cast<long>(moment % 86400);
+  EXPECT_EQ(((seconds_of_day - local.offset_seconds) % 86400 + 86400) % 86400, utc_seconds_of_day) << moment;
+}
+
+TEST(LocalTimeWindowsTest, OffsetIsTheZonesAndAgreesWithTheFields) {
   ZoneGuard zone("EST5EDT");
-  struct Case {
-    std::time_t moment;
-    long offset;
-    int hour;
-    int day;
-  };
-  const Case cases[] = {
-      {1700000000, -5 * 3600, 17, 14},  // 2023-11-14 22:13:20 UTC, standard time
-      {1690000000, -4 * 3600, 0, 22},   // 2023-07-22 04:26:40 UTC, summer time
-  };
-  for (const Case& c : cases) {
-    const LocalTime local = ToLocalTime(c.moment);
-    EXPECT_EQ(local.offset_seconds, c.offset) << c.moment;
-    EXPECT_EQ(local.fields.tm_hour, c.hour) << c.moment;
-    EXPECT_EQ(local.fields.tm_mday, c.day) << c.moment;
-  }
+  const LocalTime winter = ToLocalTime(1700000000);  // 2023-11-14 22:13:20 UTC, standard time
+  EXPECT_EQ(winter.offset_seconds, -5 * 3600);
+  EXPECT_EQ(winter.fields.tm_hour, 17);
+  EXPECT_EQ(winter.fields.tm_mday, 14);
+  // In summer time (where the C runtime applies it) the offset moves with the fields.
+  ExpectFieldsAndOffsetAgree(1690000000);  // 2023-07-22 04:26:40 UTC
+  ExpectFieldsAndOffsetAgree(1700000000);
 }
 
 TEST(LocalTimeWindowsTest, ZoneEastOfUtcHasAPositiveOffset) {
