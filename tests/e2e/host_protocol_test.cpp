@@ -145,7 +145,7 @@ TEST_F(HostProtocolTest, LoginFileFailureWhileTheContextIsBuiltEndsWithConfigura
   std::filesystem::create_directories(home_ / ".cf/config.json");
   const auto r = Run({"template-registry"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Configuration error: read " + LoginFilePath() + ": is a directory\n");
+  EXPECT_EQ(r.out, "Configuration error: read " + ShownPath(LoginFilePath()) + ": is a directory\n");
   EXPECT_EQ(r.err, "");
 }
 

@@ -75,6 +75,9 @@ TEST_F(NetworkFaultsTest, EachFaultEndsWithAClearMessageStatusOneAndNoSecret) {
   auto refresh_failed = [&](const std::string& cause) {
     return failed("\nAuthentication failed. Unable to refresh auth token: " + cause);
   };
+  // Wine's secure channel reports a certificate it does not trust as a failed handshake.
+  const std::string untrusted = TestsTheWindowsBuild() ? "the TLS handshake with the server failed ("
+                                                       : "the server's TLS certificate is not trusted (";
   // WinHTTP does not tell a refused connection from one that cannot be made.
   const std::string closed_port = closed.substr(closed.rfind(':') + 1);
   const std::string refused =
@@ -105,8 +108,7 @@ TEST_F(NetworkFaultsTest, EachFaultEndsWithAClearMessageStatusOneAndNoSecret) {
       {"certificate not trusted",
        [] {},
        {{"CONSOLE_API_ENDPOINT", tls_service.console_url()}, {"SSL_CERT_FILE", std::nullopt}},
-       failed("Get \"" + tls_service.console_url() + kListPath +
-              "\": the server's TLS certificate is not trusted ("),
+       failed("Get \"" + tls_service.console_url() + kListPath + "\": " + untrusted),
        false},
       {"5xx with a message",
        [this] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +57,12 @@ class OfferdeskTest : public ::testing::Test {
   // the few texts that come from the platform itself read differently there.
   static bool TestsTheWindowsBuild() {
     return common::helpers::Getenv("OFFERDESK_E2E_PLATFORM") == "windows";
+  }
+
+  // A path as the executable under test prints it: the Windows build writes '\' between names.
+  static std::string ShownPath(std::string path) {
+    if (TestsTheWindowsBuild()) std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
   }
 
   std::string CoreConfigPath() const { return (home_ / ".orrivan/config.json").string(); }

@@ -53,7 +53,7 @@ TEST_F(UndecodableLoginFileRefreshTest, RenewedTokenThatCannotBeStoredEndsTheRun
   const auto r = RunCatalog({"template-register", "go-gin", "https://templates.example/go-gin.json"});
 
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Config error: the login file " + LoginFilePath() +
+  EXPECT_NE(r.out.find("Config error: the login file " + ShownPath(LoginFilePath()) +
                        " cannot be decoded and was left unchanged: json: cannot unmarshal string"),
             std::string::npos)
       << r.out;

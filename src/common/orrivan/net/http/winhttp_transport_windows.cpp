@@ -1,7 +1,8 @@
 #include "common/orrivan/net/http/winhttp_transport.h"
 
-// windows.h first: winhttp.h depends on it.
+// winsock2.h before windows.h, and windows.h before winhttp.h, which depends on it.
 #include <windows.h>
+#include <winsock2.h>
 
 #include <winhttp.h>
 
@@ -238,10 +239,25 @@ std::string SystemText(DWORD code) {
   return text;
 }
 
+// WinHTTP's code for a failure some stacks (wine's among them) report with the socket's own.
+DWORD AsWinHttpCode(DWORD code) {
+  switch (code) {
+    case WSAETIMEDOUT:
+      return ERROR_WINHTTP_TIMEOUT;
+    case WSAECONNREFUSED:
+      return ERROR_WINHTTP_CANNOT_CONNECT;
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+      return ERROR_WINHTTP_CONNECTION_ERROR;
+    default:
+      return code;
+  }
+}
+
 // The reason shown after `Get "<url>": `, worded as the POSIX transport words the same failures.
 std::string Reason(const Failure& f, const Url& url) {
   const std::string where = url.Hostname() + " port " + url.EffectivePort();
-  switch (f.code) {
+  switch (AsWinHttpCode(f.code)) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
       return "the host name \"" + url.Hostname() + "\" could not be resolved";
     case ERROR_WINHTTP_CANNOT_CONNECT:
@@ -390,6 +406,10 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
       failure.connect_cut_by_limit = left < connect_ms;
     }
     ::WinHttpSetTimeouts(h, -1, connect, transfer, transfer);
+    // Waiting for the answer's head has a limit of its own (90 s unless set, and none on some
+    // stacks): the same as any other wait.
+    DWORD response = transfer < 0 ? INFINITE : static_cast<DWORD>(transfer);
+    ::WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
   };
   auto failed = [&](DWORD code) {
     failure.code = code;

@@ -1,7 +1,4 @@
 #include "common/orrivan/terminal/color.h"
-
-#include <unistd.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include "common/orrivan/terminal/is_terminal.h"
 #include "support/scoped_env.h"
 #include "unit/common/orrivan/terminal/scoped_colors.h"
 
@@ -60,7 +58,7 @@ TEST(ColorDecisionTest, ColorsEnabledReadsTheEnvironmentAndTheStoredPreference) 
     std::string configured;
     bool want;
   };
-  const bool terminal = ::isatty(1) == 1;
+  const bool terminal = isTerminal(1);
   const std::vector<Case> cases = {
       {"false", "true", false}, {"true", "false", true}, {"TRUE", "false", false}, {"1", "true", true},
       {"", "false", false},     {nullptr, "true", true}, {nullptr, "", terminal},  {"True", "", terminal},
