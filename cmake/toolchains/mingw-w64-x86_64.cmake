@@ -34,7 +34,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test executables run under wine (test discovery included).
+# Test executables run under wine: ctest lists and runs a cross build's tests through it.
 find_program(OFFERDESK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(OFFERDESK_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${OFFERDESK_WINE}")

@@ -19,6 +19,7 @@ const std::string kDocument =
 using ServiceBrokerPipeTest = SandboxTest;
 
 TEST_F(ServiceBrokerPipeTest, DocumentFromAPipeOrAFifoWithoutWriter) {
+  if (TestsTheWindowsBuild()) GTEST_SKIP() << "pipes and FIFOs named by path are POSIX's";
   // A pipeline: /dev/stdin is read to its end.
   auto r = RunCatalog({"service-broker-create", "/dev/stdin"}, {}, kDocument);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -34,12 +34,8 @@ errors::Error FileError(std::string_view op, std::string_view path, int error_nu
   return errors::Error(kind, std::move(message));
 }
 
-errors::Error OpenForReadingError(const std::filesystem::path& native, std::string_view path,
-                                  int error_number) {
-  std::error_code ec;
-  if (error_number == EACCES && std::filesystem::is_directory(native, ec))
-    return FileError("read", path, EISDIR);
-  return FileError("open", path, error_number);
+errors::Error OpenForReadingError(std::string_view path, int error_number) {
+  return FileError(error_number == EISDIR ? "read" : "open", path, error_number);
 }
 
 errors::Expected<std::string> ReadStream(std::FILE* stream, const std::string& path, std::size_t limit) {
@@ -63,7 +59,7 @@ errors::Expected<std::string> ReadWholeFile(const std::string& path) {
   if (!native) return errors::Fail(FileError("open", path, ENOENT));
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(*native), &std::fclose);
-  if (!file) return errors::Fail(OpenForReadingError(*native, path, errno != 0 ? errno : EIO));
+  if (!file) return errors::Fail(OpenForReadingError(path, errno != 0 ? errno : EIO));
   return ReadStream(file.get(), path, std::numeric_limits<std::size_t>::max());
 }
 

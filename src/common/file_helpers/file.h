@@ -27,10 +27,9 @@ errors::Expected<std::string> ReadStream(std::FILE* stream, const std::string& p
 // lower case as the host prints it, the kind taken from the error number.
 errors::Error FileError(std::string_view op, std::string_view path, int error_number);
 
-// The error of a failed open for reading of `path` (`native` its name on this system), from the
-// errno value it left. Windows refuses to open a folder as "access denied": that case is told as
-// POSIX systems tell it, "read <path>: is a directory".
-errors::Error OpenForReadingError(const std::filesystem::path& native, std::string_view path,
-                                  int error_number);
+// The error of a failed open for reading of `path`, from the errno value it left. A folder, which
+// POSIX systems open and then fail to read, reads the same where the open already fails:
+// "read <path>: is a directory".
+errors::Error OpenForReadingError(std::string_view path, int error_number);
 
 }  // namespace offerdesk::common::file_helpers

@@ -19,7 +19,7 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   if (!native) return errors::Fail(FileError("open", path, ENOENT));
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(OpenForReading(*native), &std::fclose);
-  if (!stream) return errors::Fail(OpenForReadingError(*native, path, errno != 0 ? errno : EIO));
+  if (!stream) return errors::Fail(OpenForReadingError(path, errno != 0 ? errno : EIO));
 
   // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
   // longer than the largest size there is.

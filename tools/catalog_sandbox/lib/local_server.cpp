@@ -126,7 +126,7 @@ void LocalServer::ResetCounts() {
 }
 
 // A TLS server is named by the host name its certificate carries, as real servers are (some TLS
-// stacks, Windows' among them, check an address in a certificate less readily than a name).
+// stacks, wine's among them, check an address in a certificate less readily than a name).
 std::string LocalServer::url() const {
   return (tls_ ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(port_);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace offerdesk::common::file_helpers {
@@ -15,12 +16,19 @@ using offerdesk::testing::WriteFile;
 TEST(FileExistsTest, TrueOnlyWhenTheStatusCanBeRead) {
   TempDir dir;
   WriteFile(dir / "file", "x");
-  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  // Windows lets only some users make symbolic links.
+  std::error_code link_error;
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling", link_error);
+  if (!testing::kWindows) {
+    ASSERT_FALSE(link_error) << link_error.message();
+  }
 
   EXPECT_TRUE(FileExists((dir / "file").string()));
   EXPECT_TRUE(FileExists(dir.str()));
   EXPECT_FALSE(FileExists((dir / "missing").string()));
-  EXPECT_FALSE(FileExists((dir / "dangling").string()));
+  if (!link_error) {
+    EXPECT_FALSE(FileExists((dir / "dangling").string()));
+  }
   EXPECT_FALSE(FileExists((dir / "file" / "below-a-file").string()));
   EXPECT_FALSE(FileExists(""));
 }

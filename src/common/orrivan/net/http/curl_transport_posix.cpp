@@ -2,20 +2,17 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "common/helpers/ascii.h"
 #include "common/orrivan/net/http/curl_trust_roots.h"
 #include "common/orrivan/net/http/proxy.h"
+#include "common/orrivan/net/http/transport_common.h"
 
 namespace offerdesk::common::http {
 
@@ -25,27 +22,6 @@ void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-// HTTP's optional white space (space and tab) around a header line and its parts, and the line
-// end curl leaves on each line. Not general white-space trimming: other control bytes in a
-// header stay as the server sent them.
-std::string_view TrimHeaderSpace(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-// Headers the transport writes itself from the request's other fields.
-bool IsTransportOwnedHeader(std::string_view name) {
-  return helpers::EqualFold(name, "Host") || helpers::EqualFold(name, "Content-Length") ||
-         helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
-}
-
-// The most room a response's Content-Length sets aside for its body before it arrives; a larger
-// body grows as it comes (a server may announce more than it sends).
-constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
 
 // What libcurl reads from the connection at once (its default is 16 KiB).
 constexpr long kReceiveBufferSize = 256 * 1024;
@@ -72,25 +48,6 @@ struct Exchange {
 void Received(Exchange& ex) {
   ex.received = true;
   ex.last_activity = Clock::now();
-}
-
-// Sets aside room for the body a Content-Length announces, so that a body of megabytes is
-// received into one buffer, not copied from one doubling to the next.
-void ReserveBody(Exchange& ex, std::string_view length) {
-  // More than 18 digits may not fit the 63 bits libcurl reads it into; it then ignores the
-  // length and reads to the end, and so does the room.
-  if (!ex.expects_body || length.empty() || length.size() > 18) return;
-  std::size_t size = 0;
-  for (char c : length) {
-    if (c < '0' || c > '9') return;
-    // Past the cap the digits no longer matter (and would overflow a 32-bit size).
-    if (size <= kMaxBodyReservation) size = size * 10 + static_cast<std::size_t>(c - '0');
-  }
-  try {
-    ex.response.body.reserve(std::min(size, kMaxBodyReservation));
-  } catch (const std::bad_alloc&) {
-    // The body still grows as it arrives.
-  }
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -135,7 +92,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   const int status = ex->response.status_code;
   if (status >= 200 && status != 204 && status != 304 &&
       helpers::EqualFold(ex->response.headers.back().first, "Content-Length")) {
-    ReserveBody(*ex, ex->response.headers.back().second);
+    // Room for the body, received into one buffer (none for HEAD).
+    if (ex->expects_body) ReserveBody(ex->response.body, ex->response.headers.back().second);
   }
   return length;
 }
@@ -167,11 +125,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
   return 0;
 }
 
-// "2 s", "0.5 s", "120 s".
-std::string Seconds(std::chrono::milliseconds duration) {
-  return fmt::format("{:g} s", static_cast<double>(duration.count()) / 1000.0);
-}
-
 // What a failed exchange ran into, from libcurl's code and what the transport saw.
 struct Failure {
   CURLcode code = CURLE_OK;
@@ -195,17 +148,15 @@ std::string Reason(const Failure& f, const Url& url) {
   switch (f.code) {
     case CURLE_ABORTED_BY_CALLBACK:
       // Only the stall watch aborts.
-      if (f.stalled)
-        return "no data for " + Seconds(f.stall_limit) + ": the connection seems dead and was given up";
+      if (f.stalled) return Stalled(f.stall_limit);
       break;
     case CURLE_OPERATION_TIMEDOUT:
       if (f.timeout.count() > 0 && f.elapsed >= f.timeout) {
-        return "timed out: " + std::string(f.received ? "the answer was not complete" : "no answer came") +
-               " within the time limit of " + Seconds(f.shown_limit);
+        return TimedOut(f.received, f.shown_limit);
       }
-      return "timed out: could not connect within " + Seconds(f.connect_timeout) + " (" + detail + ")";
+      return ConnectTimedOut(f.connect_timeout, detail);
     case CURLE_COULDNT_RESOLVE_HOST:
-      return "the host name \"" + url.Hostname() + "\" could not be resolved";
+      return HostNotResolved(url.Hostname());
     case CURLE_COULDNT_RESOLVE_PROXY:
       return "the proxy's host name could not be resolved (" + detail + ")";
     case CURLE_COULDNT_CONNECT:
@@ -215,17 +166,17 @@ std::string Reason(const Failure& f, const Url& url) {
       }
       return "could not connect (" + detail + ")";
     case CURLE_PEER_FAILED_VERIFICATION:
-      return "the server's TLS certificate is not trusted (" + detail + ")";
+      return CertificateNotTrusted(detail);
     case CURLE_SSL_CONNECT_ERROR:
-      return "the TLS handshake with the server failed (" + detail + ")";
+      return HandshakeFailed(detail);
     case CURLE_PARTIAL_FILE:
-      return "the connection closed before the whole answer arrived (" + detail + ")";
+      return ClosedBeforeTheWholeAnswer(detail);
     case CURLE_GOT_NOTHING:
-      return "the server closed the connection without answering";
+      return ClosedWithoutAnswer();
     case CURLE_RECV_ERROR:
       return "the connection broke while the answer was arriving (" + detail + ")";
     case CURLE_SEND_ERROR:
-      return "the connection broke while the request was being sent (" + detail + ")";
+      return BrokeWhileSending(detail);
     default:
       break;
   }

@@ -1,8 +1,7 @@
 #include "common/orrivan/net/http/winhttp_transport.h"
 
-// winsock2.h before windows.h, and windows.h before winhttp.h, which depends on it.
+// windows.h first: winhttp.h depends on it. (It also brings the socket error codes, WSAE*.)
 #include <windows.h>
-#include <winsock2.h>
 
 #include <winhttp.h>
 
@@ -17,22 +16,18 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "common/helpers/ascii.h"
+#include "common/helpers/base64.h"
 #include "common/helpers/wide.h"
 #include "common/orrivan/net/http/percent_encoding.h"
 #include "common/orrivan/net/http/proxy.h"
+#include "common/orrivan/net/http/transport_common.h"
 
 namespace offerdesk::common::http {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The most room a response's Content-Length sets aside for its body before it arrives; a larger
-// body grows as it comes (a server may announce more than it sends).
-constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
 
 // What one read takes from the connection at most.
 constexpr DWORD kReadSize = 256 * 1024;
@@ -55,12 +50,6 @@ class Handle {
  private:
   HINTERNET handle_ = nullptr;
 };
-
-// Headers the transport writes itself from the request's other fields.
-bool IsTransportOwnedHeader(std::string_view name) {
-  return helpers::EqualFold(name, "Host") || helpers::EqualFold(name, "Content-Length") ||
-         helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
-}
 
 // Header bytes as WinHTTP takes them: it turns wide headers back into bytes through the ANSI
 // code page, so going through the same code page keeps the bytes as they were.
@@ -103,15 +92,6 @@ std::string PercentDecoded(std::string_view text) {
   return out;
 }
 
-// HTTP's optional white space around a header line and its parts.
-std::string_view TrimHeaderSpace(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 // Fills status line, protocol and headers from WinHTTP's copy of the response head.
 void ParseResponseHead(std::string_view head, HttpResponse& response) {
   bool first = true;
@@ -141,36 +121,6 @@ void ParseResponseHead(std::string_view head, HttpResponse& response) {
   }
 }
 
-// The body length a response's Content-Length announces, when it is a number of at most 18
-// digits.
-std::optional<std::uint64_t> AnnouncedLength(const HttpResponse& response) {
-  const std::string length = response.GetHeader("Content-Length");
-  if (length.empty() || length.size() > 18) return std::nullopt;
-  std::uint64_t size = 0;
-  for (char c : length) {
-    if (c < '0' || c > '9') return std::nullopt;
-    size = size * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return size;
-}
-
-// Sets aside room for the body a Content-Length announces, so that a body of megabytes is
-// received into one buffer, not copied from one doubling to the next.
-void ReserveBody(HttpResponse& response) {
-  const std::optional<std::uint64_t> size = AnnouncedLength(response);
-  if (!size) return;
-  try {
-    response.body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kMaxBodyReservation)));
-  } catch (const std::bad_alloc&) {
-    // The body still grows as it arrives.
-  }
-}
-
-// "2 s", "0.5 s", "120 s".
-std::string Seconds(std::chrono::milliseconds duration) {
-  return fmt::format("{:g} s", static_cast<double>(duration.count()) / 1000.0);
-}
-
 // What WinHTTP tells about one exchange while it runs.
 struct Progress {
   // The request began to go out: a connection stood, new or kept from an earlier exchange.
@@ -197,10 +147,6 @@ std::string CertificateProblem(DWORD flags) {
   if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE) return "it is not meant for a server";
   if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT) return "it is invalid";
   return "";
-}
-
-std::string NotTrusted(const std::string& problem) {
-  return "the server's TLS certificate is not trusted (" + problem + ")";
 }
 
 // Where an exchange stood when it failed.
@@ -256,56 +202,55 @@ DWORD AsWinHttpCode(DWORD code) {
 
 // The reason shown after `Get "<url>": `, worded as the POSIX transport words the same failures.
 std::string Reason(const Failure& f, const Url& url) {
-  const std::string where = url.Hostname() + " port " + url.EffectivePort();
   switch (AsWinHttpCode(f.code)) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-      return "the host name \"" + url.Hostname() + "\" could not be resolved";
+      return HostNotResolved(url.Hostname());
     case ERROR_WINHTTP_CANNOT_CONNECT:
       // WinHTTP does not say whether the other end refused or could not be reached.
-      return "could not connect to " + where + ": no server is listening there, or it cannot be reached";
+      return "could not connect to " + url.Hostname() + " port " + url.EffectivePort() +
+             ": no server is listening there, or it cannot be reached";
     case ERROR_WINHTTP_TIMEOUT:
       if (f.limited && (f.connected || f.connect_cut_by_limit)) {
-        return "timed out: " +
-               std::string(f.stage == Stage::kReceivingBody ? "the answer was not complete"
-                                                            : "no answer came") +
-               " within the time limit of " + Seconds(f.shown_limit);
+        return TimedOut(f.stage == Stage::kReceivingBody, f.shown_limit);
       }
-      if (!f.connected) return "timed out: could not connect within " + Seconds(f.connect_timeout);
-      return "no data for " + Seconds(f.stall_limit) + ": the connection seems dead and was given up";
+      if (!f.connected) return ConnectTimedOut(f.connect_timeout, "");
+      return Stalled(f.stall_limit);
     case ERROR_WINHTTP_CONNECTION_ERROR:
       if (f.stage == Stage::kReceivingBody) {
-        return "the connection closed before the whole answer arrived" +
-               (f.bytes_missing ? " (transfer closed with " + std::to_string(*f.bytes_missing) +
-                                      " bytes remaining to read)"
-                                : std::string());
+        return ClosedBeforeTheWholeAnswer(f.bytes_missing
+                                              ? "transfer closed with " + std::to_string(*f.bytes_missing) +
+                                                    " bytes remaining to read"
+                                              : std::string());
       }
-      if (f.stage == Stage::kAwaitingAnswer) return "the server closed the connection without answering";
-      return "the connection broke while the request was being sent";
+      if (f.stage == Stage::kAwaitingAnswer) return ClosedWithoutAnswer();
+      return BrokeWhileSending("");
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
       return "the server's answer is not valid HTTP";
     default:
       break;
   }
   if (const std::string problem = CertificateProblem(f.secure_failure); !problem.empty()) {
-    return NotTrusted(problem);
+    return CertificateNotTrusted(problem);
   }
   switch (f.code) {
     case ERROR_WINHTTP_SECURE_INVALID_CA:
-      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA));
+      return CertificateNotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA));
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID));
+      return CertificateNotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID));
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID));
+      return CertificateNotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID));
     case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED));
+      return CertificateNotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED));
     case ERROR_WINHTTP_SECURE_INVALID_CERT:
-      return NotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT));
+      return CertificateNotTrusted(CertificateProblem(WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT));
     case ERROR_WINHTTP_SECURE_FAILURE:
-      return NotTrusted("it could not be verified");
+      return CertificateNotTrusted("it could not be verified");
     case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
       // Some stacks (wine's among them) report an untrusted certificate this way too.
-      return "the TLS handshake with the server failed (no secure connection could be set up: the "
-             "certificate may not be trusted for this host name, or the two sides share no protocol)";
+      return HandshakeFailed(
+          "no secure connection could be set up: the certificate may not be trusted for this host name, or "
+          "the "
+          "two sides share no protocol");
     default:
       return SystemText(f.code);
   }
@@ -384,12 +329,13 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   // The target goes as written: it is escaped already.
   DWORD open_flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (request.url.scheme == "https") open_flags |= WINHTTP_FLAG_SECURE;
+  // Declared before the request's handle, which WinHTTP's callbacks point into until it is closed.
+  Progress progress;
   Handle handle(::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr,
                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, open_flags));
   if (!handle) return fail(SystemText(::GetLastError()));
   HINTERNET h = handle.get();
 
-  Progress progress;
   // WinHTTP bounds each wait, not the exchange. With a time limit every wait gets what is left of
   // it; without one, every wait for a byte to go or come gets the stall limit (none when zero).
   auto set_timeouts = [&] {
@@ -405,12 +351,16 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
       // A time-out while connecting is the connection's own unless the time limit cut it shorter.
       failure.connect_cut_by_limit = left < connect_ms;
     }
-    ::WinHttpSetTimeouts(h, -1, connect, transfer, transfer);
+    // Looking the name up counts against the connection's time, as it does for libcurl.
+    ::WinHttpSetTimeouts(h, connect, connect, transfer, transfer);
     // Waiting for the answer's head has a limit of its own (90 s unless set, and none on some
     // stacks): the same as any other wait.
     DWORD response = transfer < 0 ? INFINITE : static_cast<DWORD>(transfer);
     ::WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
   };
+  // Each wait is bounded by what is left of the limit, but a steady stream never waits long:
+  // the limit is checked between the pieces too.
+  auto past_deadline = [&] { return deadline && Clock::now() >= *deadline; };
   auto failed = [&](DWORD code) {
     failure.code = code;
     failure.connected = progress.connected;
@@ -424,25 +374,38 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
 
   const ProxySettings proxy = ProxyFromEnvironment(request.url);
   std::wstring proxy_server;
+  std::string proxy_authorization;
   if (!proxy.proxy.empty() && !ProxyBypassed(request.url.Hostname(), proxy.no_proxy)) {
     auto proxy_url = Url::Parse(proxy.proxy);
     if (!proxy_url) return fail("invalid proxy URL: " + proxy_url.error().Message());
     if (proxy_url->scheme != "http") return fail("unsupported proxy scheme \"" + proxy_url->scheme + "\"");
-    proxy_server = UrlText(proxy_url->Hostname() + ":" + proxy_url->EffectivePort());
+    // A proxy named without a port listens on 1080, as libcurl takes it; an IPv6 address keeps its
+    // brackets.
+    const std::string proxy_host = proxy_url->Hostname().find(':') != std::string::npos
+                                       ? "[" + proxy_url->Hostname() + "]"
+                                       : proxy_url->Hostname();
+    proxy_server =
+        UrlText(proxy_host + ":" + (proxy_url->Port().empty() ? std::string("1080") : proxy_url->Port()));
     WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy_server.data(), nullptr};
     if (!::WinHttpSetOption(h, WINHTTP_OPTION_PROXY, &info, sizeof info)) {
       return fail("cannot use the proxy: " + SystemText(::GetLastError()));
     }
     if (proxy_url->has_userinfo) {
+      // Basic credentials, sent with the first request as libcurl sends them (WinHTTP's own
+      // answer to a 407 is off with the rest of its authentication). A plain request carries
+      // them in its head, which only the proxy reads; for https they go to WinHTTP, which puts
+      // them on its CONNECT, so that they never travel inside the tunnel to the server.
       const std::string& userinfo = proxy_url->userinfo;
       const std::size_t colon = userinfo.find(':');
-      const std::wstring user = UrlText(PercentDecoded(userinfo.substr(0, colon)));
-      const std::wstring password =
-          UrlText(colon == std::string::npos ? std::string() : PercentDecoded(userinfo.substr(colon + 1)));
-      ::WinHttpSetOption(h, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
-                         static_cast<DWORD>(user.size()));
-      ::WinHttpSetOption(h, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
-                         static_cast<DWORD>(password.size()));
+      const std::string user = PercentDecoded(userinfo.substr(0, colon));
+      const std::string password =
+          colon == std::string::npos ? std::string() : PercentDecoded(userinfo.substr(colon + 1));
+      if (request.url.scheme == "http") {
+        proxy_authorization = "Basic " + helpers::Base64Encode(user + ":" + password);
+      } else if (!::WinHttpSetCredentials(h, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+                                          UrlText(user).c_str(), UrlText(password).c_str(), nullptr)) {
+        return fail("cannot use the proxy's credentials: " + SystemText(::GetLastError()));
+      }
     }
   }
 
@@ -456,18 +419,25 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
     if (body_length > static_cast<std::int64_t>(MAXDWORD - 1)) return fail("request body too large");
   }
 
+  // The request's own headers are added as they are, a repeated name once per value; the
+  // transport's own replace whatever WinHTTP would write itself.
   std::wstring headers;
   for (const auto& [name, values] : request.header) {
     if (IsTransportOwnedHeader(name)) continue;
     for (const auto& value : values) headers += HeaderText(name) + L": " + HeaderText(value) + L"\r\n";
   }
+  if (!proxy_authorization.empty())
+    headers += L"Proxy-Authorization: " + HeaderText(proxy_authorization) + L"\r\n";
+  std::wstring framing;
   if (has_body) {
-    headers += chunked ? std::wstring(L"Transfer-Encoding: chunked\r\n")
-                       : L"Content-Length: " + std::to_wstring(body_length) + L"\r\n";
+    framing = chunked ? std::wstring(L"Transfer-Encoding: chunked\r\n")
+                      : L"Content-Length: " + std::to_wstring(body_length) + L"\r\n";
   }
-  if (!headers.empty() &&
-      !::WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+  if ((!headers.empty() && !::WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                                       WINHTTP_ADDREQ_FLAG_ADD)) ||
+      (!framing.empty() &&
+       !::WinHttpAddRequestHeaders(h, framing.c_str(), static_cast<DWORD>(framing.size()),
+                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))) {
     return fail("cannot prepare the request: " + SystemText(::GetLastError()));
   }
 
@@ -488,6 +458,10 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   if (has_body && request.body_stream) {
     auto write = [&](const char* data, std::size_t size) {
       while (size > 0) {
+        if (past_deadline()) {
+          ::SetLastError(ERROR_WINHTTP_TIMEOUT);
+          return false;
+        }
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         set_timeouts();
@@ -548,14 +522,19 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
 
   if (request.method == "HEAD" || response.status_code == 204 || response.status_code == 304) return response;
   failure.stage = Stage::kReceivingBody;
-  ReserveBody(response);
-  const std::optional<std::uint64_t> announced = AnnouncedLength(response);
+  const std::string content_length = response.GetHeader("Content-Length");
+  ReserveBody(response.body, content_length);
+  const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
   // Bytes an announced length still expects, for the message of an answer cut short.
   auto note_missing = [&] {
     if (announced && *announced > response.body.size())
       failure.bytes_missing = *announced - response.body.size();
   };
   for (;;) {
+    if (past_deadline()) {
+      note_missing();
+      return failed(ERROR_WINHTTP_TIMEOUT);
+    }
     set_timeouts();
     DWORD available = 0;
     if (!::WinHttpQueryDataAvailable(h, &available)) {
