@@ -72,9 +72,9 @@ std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::Read
 // timeout in seconds (0: none).
 std::shared_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config);
 
-// The traced platform transport (libcurl; WinHTTP on Windows): connection set-up limit 30 s
-// (TCP and TLS), TCP keep-alive 30 s, system trust roots, proxies from the environment, no
-// compressed encoding.
+// The traced platform transport (libcurl; WinHTTP on Windows) with its default options
+// (platform_transport.h): connection set-up limit 30 s, system trust roots, proxies from the
+// environment, no compressed encoding.
 std::shared_ptr<http::Transport> makeTransport();
 
 // The default headers: User-Agent, Authorization (the stored access token as it is) and one

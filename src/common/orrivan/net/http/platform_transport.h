@@ -9,9 +9,11 @@ namespace offerdesk::common::http {
 
 // Connection settings of the platform's transport.
 struct TransportOptions {
-  // Time to set up a connection, TCP and TLS handshake together.
+  // Time to set up a connection, TCP and TLS handshake together (under WinHTTP: the name lookup
+  // and TCP; its TLS handshake waits as long as any transfer may).
   std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
-  // Idle time before TCP keep-alive probes start, and the interval between them.
+  // Idle time before TCP keep-alive probes start, and the interval between them (libcurl's;
+  // WinHTTP keeps its connections by its own rules).
   std::chrono::seconds keep_alive = std::chrono::seconds(30);
   // Time limit of each whole exchange; zero means none. A request's own deadline, when
   // earlier, wins.
