@@ -180,7 +180,7 @@ void ForwardProxy::Serve(int client) {
   }
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back({line, authorization});
+    requests_.push_back({line, authorization, head});
   }
 
   const std::size_t first_space = line.find(' ');

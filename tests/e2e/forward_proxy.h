@@ -13,6 +13,7 @@ namespace offerdesk::testing {
 struct ProxiedRequest {
   std::string line;           // "GET http://host:port/path HTTP/1.1", "CONNECT host:port HTTP/1.1"
   std::string authorization;  // its Proxy-Authorization value, "" when it had none
+  std::string head;           // the request line and every header, as received
 };
 
 struct ForwardProxyOptions {
