@@ -178,6 +178,23 @@ TEST_P(ProxyTest, AProxyThatIsNotListeningIsAClearFailure) {
   EXPECT_FALSE(Shows(r, kPassword));
 }
 
+TEST_P(ProxyTest, AProxyThatRefusesTheCredentialsIsAClearFailure) {
+  if (WineTunnel()) GTEST_SKIP() << "wine's tunnel sends no proxy credentials to refuse";
+  ForwardProxy proxy(ProxyOptions());
+  const std::string wrong = "Wr0ng-pa55";
+
+  const auto r = RunCatalog({"service-offerings"}, {{"CONSOLE_API_ENDPOINT", Console()},
+                                                    {ProxyVariable(), proxy.url(kUser, wrong)}});
+
+  EXPECT_EQ(r.status, 1);
+  // The proxy's refusal is named by its status, whatever words each transport puts around it.
+  EXPECT_TRUE(r.out.starts_with(std::string(kListing) + "FAILED\n")) << r.out;
+  EXPECT_NE(r.out.find("407"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(Shows(r, wrong));
+  EXPECT_EQ(service_->requests().size(), 0u) << "nothing reached the service";
+}
+
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ProxyTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param_info) {
                            return param_info.param ? "Https" : "Http";
