@@ -41,6 +41,8 @@ class OfferdeskTest : public ::testing::Test {
         {"HTTPS_PROXY", std::nullopt},
         {"ALL_PROXY", std::nullopt},
         {"all_proxy", std::nullopt},
+        {"no_proxy", std::nullopt},
+        {"NO_PROXY", std::nullopt},
     };
     for (auto& [name, value] : env) base[name] = value;
     return RunProcess(Binary(), args, base, input);

@@ -80,7 +80,8 @@ Cert NewCert(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_PKEY* iss
     AddExtension(c, signer, NID_basic_constraints, "critical,CA:FALSE");
     AddExtension(c, signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
     AddExtension(c, signer, NID_ext_key_usage, "serverAuth");
-    AddExtension(c, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    AddExtension(c, signer, NID_subject_alt_name,
+                 (std::string("IP:127.0.0.1,DNS:localhost,DNS:") + kProxiedHostName).c_str());
   }
   Check(X509_sign(c, issuer_key, EVP_sha256()) > 0, "signature");
   return cert;

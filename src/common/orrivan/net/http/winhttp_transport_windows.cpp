@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -164,6 +165,8 @@ struct Failure {
   std::chrono::milliseconds connect_timeout{0};
   std::chrono::milliseconds stall_limit{0};  // what bounded the wait otherwise; 0: nothing
   std::optional<std::uint64_t> bytes_missing;
+  // Through a proxy, the connection goes to it: "host port N", named when it cannot be made.
+  std::string proxy_address;
 };
 
 // The system's text for an error code, from WinHTTP's own messages or the system's.
@@ -207,7 +210,8 @@ std::string Reason(const Failure& f, const Url& url) {
       return HostNotResolved(url.Hostname());
     case ERROR_WINHTTP_CANNOT_CONNECT:
       // WinHTTP does not say whether the other end refused or could not be reached.
-      return "could not connect to " + url.Hostname() + " port " + url.EffectivePort() +
+      return "could not connect to " +
+             (f.proxy_address.empty() ? url.Hostname() + " port " + url.EffectivePort() : f.proxy_address) +
              ": no server is listening there, or it cannot be reached";
     case ERROR_WINHTTP_TIMEOUT:
       if (f.limited && (f.connected || f.connect_cut_by_limit)) {
@@ -260,7 +264,7 @@ std::string Reason(const Failure& f, const Url& url) {
 
 struct WinHttpTransport::Impl {
   TransportOptions options;
-  Handle session;
+  std::map<std::wstring, Handle> sessions;  // by proxy, "" for none
   std::mutex mutex;
 };
 
@@ -304,14 +308,50 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   // A time limit the user set holds alone, however long the server stays silent within it.
   failure.stall_limit = deadline ? std::chrono::milliseconds(0) : impl_->options.stall_limit;
 
-  if (!impl_->session) {
-    // No proxy at the session: each request takes its own from the environment.
-    impl_->session.Reset(::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                       WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!impl_->session) return fail("cannot open a WinHTTP session: " + SystemText(::GetLastError()));
+  const ProxySettings proxy = ProxyFromEnvironment(request.url);
+  std::wstring proxy_server;
+  std::string proxy_user;
+  std::string proxy_password;
+  bool proxy_credentials = false;
+  std::string proxy_authorization;
+  if (!proxy.proxy.empty() && !ProxyBypassed(request.url.Hostname(), proxy.no_proxy)) {
+    auto proxy_url = Url::Parse(proxy.proxy);
+    if (!proxy_url) return fail("invalid proxy URL: " + proxy_url.error().Message());
+    if (proxy_url->scheme != "http") return fail("unsupported proxy scheme \"" + proxy_url->scheme + "\"");
+    // A proxy named without a port listens on 1080, as libcurl takes it; an IPv6 address keeps its
+    // brackets.
+    std::string proxy_host = proxy_url->Hostname();
+    if (proxy_host.find(':') != std::string::npos) proxy_host = '[' + proxy_host + ']';
+    const std::string proxy_port = proxy_url->Port().empty() ? std::string("1080") : proxy_url->Port();
+    proxy_server = UrlText(proxy_host + ":" + proxy_port);
+    failure.proxy_address = proxy_url->Hostname() + " port " + proxy_port;
+    if (proxy_url->has_userinfo) {
+      proxy_credentials = true;
+      const std::string& userinfo = proxy_url->userinfo;
+      const std::size_t colon = userinfo.find(':');
+      proxy_user = PercentDecoded(userinfo.substr(0, colon));
+      proxy_password =
+          colon == std::string::npos ? std::string() : PercentDecoded(userinfo.substr(colon + 1));
+    }
+  }
+
+  // A session per proxy ("" for none), each keeping its connections: the proxy is the session's,
+  // since some stacks (wine's) ignore one set on a request.
+  Handle& session = impl_->sessions[proxy_server];
+  if (!session) {
+    session.Reset(proxy_server.empty() ? ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
+                                       : ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                                                       proxy_server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) {
+      const DWORD code = ::GetLastError();
+      impl_->sessions.erase(proxy_server);
+      return fail((proxy_server.empty() ? "cannot open a WinHTTP session: " : "cannot use the proxy: ") +
+                  SystemText(code));
+    }
     // One connection per host, reused for every request.
     DWORD one = 1;
-    ::WinHttpSetOption(impl_->session.get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
+    ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
   }
 
   const std::wstring host = UrlText(request.url.Hostname());
@@ -320,8 +360,7 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   for (char c : port_text) port = c >= '0' && c <= '9' && port < 65536 ? port * 10 + (c - '0') : 65536;
   if (host.empty() || port <= 0 || port > 65535) return fail("invalid host or port in request URL");
 
-  Handle connection(
-      ::WinHttpConnect(impl_->session.get(), host.c_str(), static_cast<INTERNET_PORT>(port), 0));
+  Handle connection(::WinHttpConnect(session.get(), host.c_str(), static_cast<INTERNET_PORT>(port), 0));
   if (!connection) return fail(SystemText(::GetLastError()));
 
   const std::wstring method = UrlText(request.method);
@@ -372,40 +411,17 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   ::WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
 
-  const ProxySettings proxy = ProxyFromEnvironment(request.url);
-  std::wstring proxy_server;
-  std::string proxy_authorization;
-  if (!proxy.proxy.empty() && !ProxyBypassed(request.url.Hostname(), proxy.no_proxy)) {
-    auto proxy_url = Url::Parse(proxy.proxy);
-    if (!proxy_url) return fail("invalid proxy URL: " + proxy_url.error().Message());
-    if (proxy_url->scheme != "http") return fail("unsupported proxy scheme \"" + proxy_url->scheme + "\"");
-    // A proxy named without a port listens on 1080, as libcurl takes it; an IPv6 address keeps its
-    // brackets.
-    const std::string proxy_host = proxy_url->Hostname().find(':') != std::string::npos
-                                       ? "[" + proxy_url->Hostname() + "]"
-                                       : proxy_url->Hostname();
-    proxy_server =
-        UrlText(proxy_host + ":" + (proxy_url->Port().empty() ? std::string("1080") : proxy_url->Port()));
-    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy_server.data(), nullptr};
-    if (!::WinHttpSetOption(h, WINHTTP_OPTION_PROXY, &info, sizeof info)) {
-      return fail("cannot use the proxy: " + SystemText(::GetLastError()));
-    }
-    if (proxy_url->has_userinfo) {
-      // Basic credentials, sent with the first request as libcurl sends them (WinHTTP's own
-      // answer to a 407 is off with the rest of its authentication). A plain request carries
-      // them in its head, which only the proxy reads; for https they go to WinHTTP, which puts
-      // them on its CONNECT, so that they never travel inside the tunnel to the server.
-      const std::string& userinfo = proxy_url->userinfo;
-      const std::size_t colon = userinfo.find(':');
-      const std::string user = PercentDecoded(userinfo.substr(0, colon));
-      const std::string password =
-          colon == std::string::npos ? std::string() : PercentDecoded(userinfo.substr(colon + 1));
-      if (request.url.scheme == "http") {
-        proxy_authorization = "Basic " + helpers::Base64Encode(user + ":" + password);
-      } else if (!::WinHttpSetCredentials(h, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
-                                          UrlText(user).c_str(), UrlText(password).c_str(), nullptr)) {
-        return fail("cannot use the proxy's credentials: " + SystemText(::GetLastError()));
-      }
+  if (proxy_credentials) {
+    // Basic credentials, sent with the first request as libcurl sends them (WinHTTP's own
+    // answer to a 407 is off with the rest of its authentication). A plain request carries
+    // them in its head, which only the proxy reads; for https they go to WinHTTP, which puts
+    // them on its CONNECT, so that they never travel inside the tunnel to the server.
+    if (request.url.scheme == "http") {
+      proxy_authorization = "Basic " + helpers::Base64Encode(proxy_user + ":" + proxy_password);
+    } else if (!::WinHttpSetCredentials(h, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+                                        UrlText(proxy_user).c_str(), UrlText(proxy_password).c_str(),
+                                        nullptr)) {
+      return fail("cannot use the proxy's credentials: " + SystemText(::GetLastError()));
     }
   }
 
