@@ -38,15 +38,6 @@ std::string Masked(const std::string& url, const std::string& user) {
   return url.substr(0, authority) + user + ":xxxxx@" + url.substr(authority);
 }
 
-// A port on 127.0.0.1 that nobody listens on: a listener's, after it stopped.
-int ClosedPort() {
-  tools::LocalServer server;
-  server.Start();
-  const int port = server.port();
-  server.Stop();
-  return port;
-}
-
 class NetworkFaultsTest : public SandboxTest {
  protected:
   // The login with the service's current tokens, or the given ones, and the token endpoint

@@ -22,15 +22,6 @@ constexpr char kPassword[] = "Pr0xy-pa55";
 constexpr char kListing[] = "Listing Orrivan public service offerings...\n";
 constexpr char kListPath[] = "/rest/v2/services?inline-relations-depth=1";
 
-// A port on 127.0.0.1 that nobody listens on: a listener's, after it stopped.
-int ClosedPort() {
-  tools::LocalServer server;
-  server.Start();
-  const int port = server.port();
-  server.Stop();
-  return port;
-}
-
 bool Shows(const ProcessResult& r, const std::string& text) {
   return r.out.find(text) != std::string::npos || r.err.find(text) != std::string::npos;
 }

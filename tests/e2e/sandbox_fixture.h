@@ -11,6 +11,7 @@
 
 #include "catalog_service.h"
 #include "e2e/offerdesk_fixture.h"
+#include "local_server.h"
 
 namespace offerdesk::testing {
 
@@ -22,6 +23,15 @@ class SandboxTest : public OfferdeskTest {
   // Options for the service; override to change them before it starts. The service always
   // records the requests that reach it, whatever an override returns: the tests read them.
   virtual tools::CatalogServiceOptions ServiceOptions() { return {}; }
+
+  // A port on 127.0.0.1 that nobody listens on: a listener's, after it stopped.
+  static int ClosedPort() {
+    tools::LocalServer server;
+    server.Start();
+    const int port = server.port();
+    server.Stop();
+    return port;
+  }
 
   void SetUp() override {
     tools::CatalogServiceOptions options = ServiceOptions();
