@@ -1,0 +1,103 @@
+#include "common/helpers/visible_text.h"
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "common/helpers/utf8.h"
+
+namespace offerdesk::common::helpers {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// How many bytes at text[pos] stay as they are: 0 when the character there is shown in its
+// visible form instead.
+std::size_t KeptLength(std::string_view text, std::size_t pos, bool keep_layout) {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  if (b0 >= 0x20 && b0 < 0x7F) return 1;
+  if (b0 < 0x80) {
+    if (!keep_layout) return 0;
+    if (b0 == '\n' || b0 == '\t') return 1;
+    if (b0 == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return 1;
+    return 0;
+  }
+  const std::size_t length = UTF8SequenceLength(text, pos);
+  if (length == 0) return 0;
+  const auto b1 = static_cast<unsigned char>(text[pos + 1]);
+  // U+0080..U+009F: C2 80..C2 9F.
+  if (length == 2 && b0 == 0xC2 && b1 <= 0x9F) return 0;
+  if (length == 3 && b0 == 0xE2) {
+    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
+    // U+202A..U+202E: E2 80 AA..AE; U+2066..U+2069: E2 81 A6..A9.
+    if (b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) return 0;
+    if (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9) return 0;
+  }
+  return length;
+}
+
+// Appends the visible form of the character at text[pos] and returns the bytes it took.
+std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t pos) {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  switch (b0) {
+    case '\t':
+      out.append("\\t");
+      return 1;
+    case '\n':
+      out.append("\\n");
+      return 1;
+    case '\r':
+      out.append("\\r");
+      return 1;
+    default:
+      break;
+  }
+  if (b0 >= 0x80 && UTF8SequenceLength(text, pos) != 0) {
+    // A C1 or bidirectional control, valid UTF-8: shown as its code point.
+    const DecodedUTF8 c = DecodeUTF8At(text, pos);
+    out.append("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c.code_point >> shift) & 0xF]);
+    return c.length;
+  }
+  // A C0 control, DEL, or a byte that is not UTF-8.
+  out.append("\\x");
+  out.push_back(kHex[b0 >> 4]);
+  out.push_back(kHex[b0 & 0xF]);
+  return 1;
+}
+
+std::string Visible(std::string text, bool keep_layout) {
+  const std::string_view in = text;
+  std::size_t pos = 0;
+  std::size_t kept = 0;
+  // Most texts hold nothing to change: they go back as they came.
+  while (pos < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0) pos += kept;
+  if (pos == in.size()) return text;
+
+  std::string out;
+  // Room for a few visible forms; a text full of them grows as it goes.
+  out.reserve(in.size() + 16);
+  out.append(in.substr(0, pos));
+  while (pos < in.size()) {
+    kept = KeptLength(in, pos, keep_layout);
+    if (kept == 0) {
+      pos += AppendVisible(out, in, pos);
+      continue;
+    }
+    // A run of kept characters in one append.
+    const std::size_t start = pos;
+    do {
+      pos += kept;
+    } while (pos < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0);
+    out.append(in.substr(start, pos - start));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string text) { return Visible(std::move(text), false); }
+
+std::string VisibleLines(std::string text) { return Visible(std::move(text), true); }
+
+}  // namespace offerdesk::common::helpers

@@ -1,0 +1,97 @@
+#include "common/helpers/visible_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/orrivan/terminal/terminal_width.h"
+
+namespace offerdesk::common::helpers {
+namespace {
+
+using namespace std::string_literals;
+
+struct Case {
+  std::string text;
+  std::string one_line;  // VisibleText
+  std::string lines;     // VisibleLines
+};
+
+// Every class of character a terminal acts on, next to text that must come through whole.
+const Case kCases[] = {
+    // Plain, accented, CJK, emoji, combining marks, a backslash: unchanged.
+    {"postgresql 15.4", "postgresql 15.4", "postgresql 15.4"},
+    {"Caf\xC3\xA9 数据仓库 画像認識 🚀 e\xCC\x81", "Caf\xC3\xA9 数据仓库 画像認識 🚀 e\xCC\x81",
+     "Caf\xC3\xA9 数据仓库 画像認識 🚀 e\xCC\x81"},
+    {"C:\\new\\x1b", "C:\\new\\x1b", "C:\\new\\x1b"},
+    {"", "", ""},
+    // C0 controls and DEL.
+    {"\x1B]0;owned\x07", "\\x1b]0;owned\\x07", "\\x1b]0;owned\\x07"},
+    {"\x1B[2J\x1B[31mred", "\\x1b[2J\\x1b[31mred", "\\x1b[2J\\x1b[31mred"},
+    {"a\0b"s, "a\\x00b", "a\\x00b"},
+    {"back\bspace\x7F", "back\\x08space\\x7f", "back\\x08space\\x7f"},
+    {"\x1F\x0B\x0C", "\\x1f\\x0b\\x0c", "\\x1f\\x0b\\x0c"},
+    // Line structure: forged rows in one line, kept lines in a multi-line text.
+    {"1\r\nFAKE LINE", "1\\r\\nFAKE LINE", "1\r\nFAKE LINE"},
+    {"over\rwrite", "over\\rwrite", "over\\rwrite"},
+    {"end\r", "end\\r", "end\\r"},
+    {"a\tb\nc", "a\\tb\\nc", "a\tb\nc"},
+    // C1 controls, U+009B (CSI) among them; U+00A0 just past them stays.
+    {"\xC2\x9B"
+     "2J",
+     "\\u009b2J", "\\u009b2J"},
+    {"\xC2\x80\xC2\x9F\xC2\xA0", "\\u0080\\u009f\xC2\xA0", "\\u0080\\u009f\xC2\xA0"},
+    // Bidirectional embeddings, overrides and isolates; their neighbours stay.
+    {"abc\xE2\x80\xAE"
+     "cba",
+     "abc\\u202ecba", "abc\\u202ecba"},
+    {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\\u202a\\u202b\\u202c\\u202d",
+     "\\u202a\\u202b\\u202c\\u202d"},
+    {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066\\u2067\\u2068\\u2069",
+     "\\u2066\\u2067\\u2068\\u2069"},
+    {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+     "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
+    // Bytes that are not UTF-8: each shown, the valid text around them whole.
+    {"Latin-1 caf\xE9!", "Latin-1 caf\\xe9!", "Latin-1 caf\\xe9!"},
+    {"\xFF\xFE", "\\xff\\xfe", "\\xff\\xfe"},
+    {"cut \xE6\x97", "cut \\xe6\\x97", "cut \\xe6\\x97"},
+    {"\xC0\x9B", "\\xc0\\x9b", "\\xc0\\x9b"},                // an overlong CSI is not let through
+    {"\xED\xA0\x80", "\\xed\\xa0\\x80", "\\xed\\xa0\\x80"},  // a surrogate
+};
+
+TEST(VisibleTextTest, ShowsEveryControlVisiblyAndKeepsTheRest) {
+  for (const auto& c : kCases) {
+    EXPECT_EQ(VisibleText(c.text), c.one_line) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(VisibleLines(c.text), c.lines) << ::testing::PrintToString(c.text);
+  }
+}
+
+// What the terminal gets is printable text only, measured as it prints, and showing it twice
+// changes nothing more (an error that quotes an already visible text stays as it is).
+TEST(VisibleTextTest, ResultIsPrintableMeasurableAndStable) {
+  for (const auto& c : kCases) {
+    const std::string shown = VisibleText(c.text);
+    for (char ch : shown) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << shown;
+    EXPECT_EQ(VisibleText(shown), shown);
+    EXPECT_EQ(VisibleLines(c.lines), c.lines);
+  }
+  struct Width {
+    std::string text;
+    std::size_t columns;
+  };
+  const Width widths[] = {{"\x1B[31m", 8}, {"1\r\nFAKE", 9}, {"画像\xE2\x80\xAE", 10}, {"\xE9t\xE9", 9}};
+  for (const auto& w : widths) {
+    EXPECT_EQ(terminal::TerminalWidth(VisibleText(w.text)), w.columns) << ::testing::PrintToString(w.text);
+  }
+}
+
+// A long description with one control in the middle comes through whole.
+TEST(VisibleTextTest, LongTextStaysWhole) {
+  const std::string half(512 * 1024, 'x');
+  const std::string shown = VisibleText(half + "\x1B" + half);
+  EXPECT_EQ(shown.size(), 2 * half.size() + 4);
+  EXPECT_EQ(shown.substr(half.size(), 4), "\\x1b");
+}
+
+}  // namespace
+}  // namespace offerdesk::common::helpers
