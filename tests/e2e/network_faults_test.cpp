@@ -116,7 +116,7 @@ TEST_F(NetworkFaultsTest, EachFaultEndsWithAClearMessageStatusOneAndNoSecret) {
        failed(
            "Error response from server. Status code: 502; message: <html><head><title>502</title></head>"
            "<body><h1>Service unavailable</h1><p>The gateway could not reach the service.</p></body></html>\n"
-           "\n\n"),
+           "\n"),
        true},
       {"garbage",
        [this] { service_->SetFault(Fault{FaultKind::kGarbage}); },

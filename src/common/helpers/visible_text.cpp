@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
 #include "common/helpers/utf8.h"
 
@@ -66,18 +65,17 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
   return 1;
 }
 
-std::string Visible(std::string text, bool keep_layout) {
-  const std::string_view in = text;
+// The length of the leading part of `in` that stays as it is.
+std::size_t KeptPrefix(std::string_view in, bool keep_layout) {
   std::size_t pos = 0;
   std::size_t kept = 0;
-  // Most texts hold nothing to change: they go back as they came.
   while (pos < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0) pos += kept;
-  if (pos == in.size()) return text;
+  return pos;
+}
 
-  std::string out;
-  // Room for a few visible forms; a text full of them grows as it goes.
-  out.reserve(in.size() + 16);
-  out.append(in.substr(0, pos));
+// Appends the visible form of in[pos..] to `out`.
+void AppendVisibleFrom(std::string& out, std::string_view in, std::size_t pos, bool keep_layout) {
+  std::size_t kept = 0;
   while (pos < in.size()) {
     kept = KeptLength(in, pos, keep_layout);
     if (kept == 0) {
@@ -91,13 +89,22 @@ std::string Visible(std::string text, bool keep_layout) {
     } while (pos < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0);
     out.append(in.substr(start, pos - start));
   }
-  return out;
 }
 
 }  // namespace
 
-std::string VisibleText(std::string text) { return Visible(std::move(text), false); }
+std::string VisibleText(std::string text) {
+  const std::size_t kept = KeptPrefix(text, false);
+  // Most texts hold nothing to change: they go back as they came.
+  if (kept == text.size()) return text;
+  std::string out;
+  // Room for a few visible forms; a text full of them grows as it goes.
+  out.reserve(text.size() + 16);
+  out.append(text, 0, kept);
+  AppendVisibleFrom(out, text, kept, false);
+  return out;
+}
 
-std::string VisibleLines(std::string text) { return Visible(std::move(text), true); }
+void AppendVisibleLines(std::string& out, std::string_view text) { AppendVisibleFrom(out, text, 0, true); }
 
 }  // namespace offerdesk::common::helpers

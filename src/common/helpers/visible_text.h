@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace offerdesk::common::helpers {
 
@@ -27,10 +28,10 @@ namespace offerdesk::common::helpers {
 // A text with nothing to show differently comes back without a copy.
 std::string VisibleText(std::string text);
 
-// The same for a text of several lines, such as an answer's head and body in the trace: a line
-// feed, a carriage return right before one, and a tab keep the text's layout and stay; a lone
-// carriage return (which would let a line overwrite itself) and every other character above are
-// made visible.
-std::string VisibleLines(std::string text);
+// Appends to `out` the same for a text of several lines, such as an answer's head and body in the
+// trace: a line feed, a carriage return right before one, and a tab keep the text's layout and
+// stay; a lone carriage return (which would let a line overwrite itself) and every other
+// character above are made visible. Appending spares a copy of a body of many megabytes.
+void AppendVisibleLines(std::string& out, std::string_view text);
 
 }  // namespace offerdesk::common::helpers

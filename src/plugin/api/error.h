@@ -16,7 +16,7 @@ struct ConsoleAPIError {
   int32_t StatusCode = 0;  // "statusCode", read but not used
   std::string Message;     // "message"
 
-  // The error value whose text is Message alone.
+  // The error value whose text is Message alone, its controls made visible.
   common::errors::Error AsError() const;
 };
 

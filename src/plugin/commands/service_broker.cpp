@@ -1,5 +1,6 @@
 #include "plugin/commands/service_broker.h"
 
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
@@ -7,6 +8,7 @@
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::VisibleText;
 using common::terminal::EntityNameColor;
 using i18n::T;
 
@@ -38,8 +40,8 @@ void ServiceBroker::printResponse(const std::string& name, const models::Service
   ui_->Ok();
   auto table = ui_->Table({"", ""});
   table->Add(T("Service Broker Name:"), name);
-  if (!broker.CreatorID.empty()) table->Add(T("Creator:"), broker.CreatorID);
-  if (!broker.Organization.empty()) table->Add(T("Owning Organization:"), broker.Organization);
+  if (!broker.CreatorID.empty()) table->Add(T("Creator:"), VisibleText(broker.CreatorID));
+  if (!broker.Organization.empty()) table->Add(T("Owning Organization:"), VisibleText(broker.Organization));
   table->Print();
   ui_->Say("");
 }
@@ -51,11 +53,12 @@ void ServiceBroker::printResponseBSS(const std::string& brokerName,
   table->Add(T("Service Broker Name:"), brokerName);
 
   const models::Created& creator = brokerInfo.CreatedBy;
-  table->Add(T("Creator:"),
-             creator.UserName.empty() ? creator.ClientId : creator.UserName + "(" + creator.UserId + ")");
+  table->Add(T("Creator:"), creator.UserName.empty()
+                                ? VisibleText(creator.ClientId)
+                                : VisibleText(creator.UserName + "(" + creator.UserId + ")"));
   table->Add(T("Owning Organization:"), brokerInfo.OrgName.empty()
                                             ? std::string("Not defined")
-                                            : brokerInfo.OrgName + "(" + brokerInfo.OrgId + ")");
+                                            : VisibleText(brokerInfo.OrgName + "(" + brokerInfo.OrgId + ")"));
   table->Print();
   ui_->Say("");
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
@@ -10,6 +11,7 @@
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::VisibleText;
 using common::terminal::EntityNameColor;
 using i18n::T;
 
@@ -61,11 +63,11 @@ void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringI
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, const std::string& text) {
-  if (!text.empty()) offeringTable_->Add(label, text);
+  if (!text.empty()) offeringTable_->Add(label, VisibleText(text));
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, const std::vector<std::string>& texts) {
-  if (!texts.empty()) offeringTable_->Add(label, fmt::format("{}", fmt::join(texts, ", ")));
+  if (!texts.empty()) offeringTable_->Add(label, VisibleText(fmt::format("{}", fmt::join(texts, ", "))));
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, bool flag) {

@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/helpers/visible_text.h"
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
 #include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::VisibleText;
 using i18n::T;
 
 void ServiceOfferings::Run(const common::cli::Context& cliContext) {
@@ -45,17 +47,17 @@ void ServiceOfferings::printResponse(std::vector<models::ServiceOfferingInfo> of
     auto& entity = offering.Entity;
     std::vector<std::string> row;
     row.reserve(showDescription ? 10 : 8);
-    row.push_back(std::move(entity.Label));
-    row.push_back(std::move(entity.Provider));
-    row.push_back(std::move(entity.Version));
+    row.push_back(VisibleText(std::move(entity.Label)));
+    row.push_back(VisibleText(std::move(entity.Provider)));
+    row.push_back(VisibleText(std::move(entity.Version)));
     row.push_back(entity.IsActive ? yes : no);
     row.push_back(entity.IsBindable ? yes : no);
     row.push_back(entity.IsPlanUpdateable ? yes : no);
-    row.push_back(std::move(offering.Metadata.Created));
-    row.push_back(std::move(offering.Metadata.Updated));
+    row.push_back(VisibleText(std::move(offering.Metadata.Created)));
+    row.push_back(VisibleText(std::move(offering.Metadata.Updated)));
     if (showDescription) {
-      row.push_back(std::move(entity.Description));
-      row.push_back(std::move(entity.LongDescription));
+      row.push_back(VisibleText(std::move(entity.Description)));
+      row.push_back(VisibleText(std::move(entity.LongDescription)));
     }
     table->AddRow(std::move(row));
   }

@@ -1,11 +1,13 @@
 #include "plugin/commands/template_registry.h"
 
+#include "common/helpers/visible_text.h"
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
 #include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::VisibleText;
 using i18n::T;
 
 void TemplateRegistry::Run(const common::cli::Context& cliContext) {
@@ -24,7 +26,7 @@ void TemplateRegistry::Run(const common::cli::Context& cliContext) {
   }
   ui_->Say("");
   auto table = ui_->Table({T("ID"), T("URL")});
-  for (const auto& [id, url] : *registries) table->Add(id, url);
+  for (const auto& [id, url] : *registries) table->Add(VisibleText(id), VisibleText(url));
   table->Print();
   ui_->Say("");
 }

@@ -1,5 +1,6 @@
 #include "plugin/commands/util.h"
 
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/configuration/config_helpers/login_guards.h"
 
 namespace offerdesk::plugin::commands {
@@ -27,7 +28,7 @@ void PrintBrokerResult(common::terminal::UI& ui, const std::vector<std::string>&
     ui.Say(done);
   } else {
     ui.Say("\n" + doneWithWarnings);
-    for (const auto& warning : warnings) ui.Say(warning);
+    for (const auto& warning : warnings) ui.Say(common::helpers::VisibleText(warning));
   }
   ui.Say("");
 }

@@ -25,8 +25,9 @@ bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::termina
                          const std::string& question);
 
 // The end of a successful broker create or update: "OK", then `done` alone or, when the server
-// sent warnings, an empty line, `doneWithWarnings` and each warning on its own line; then an
-// empty line. Both texts are finished (translated, names coloured).
+// sent warnings, an empty line, `doneWithWarnings` and each warning on its own line (the
+// server's words, with their controls made visible); then an empty line. Both texts are
+// finished (translated, names coloured).
 void PrintBrokerResult(common::terminal::UI& ui, const std::vector<std::string>& warnings,
                        const std::string& done, const std::string& doneWithWarnings);
 

@@ -1,16 +1,18 @@
 #include "common/orrivan/errors/shared_errors.h"
 
+#include "common/helpers/visible_text.h"
+
 namespace offerdesk::common::errors {
 
 Error InvalidTokenError(const std::string& Description) {
-  Error error(Kind::kInvalidToken, "Invalid auth token: " + Description);
+  Error error(Kind::kInvalidToken, "Invalid auth token: " + helpers::VisibleText(Description));
   error.WithDetail(Description);
   return error;
 }
 
 Error ServerError(int StatusCode, const std::string& Description) {
   Error error(Kind::kServerError, "Error response from server. StatusCode: " + std::to_string(StatusCode) +
-                                      "; description: " + Description);
+                                      "; description: " + helpers::VisibleText(Description));
   error.WithStatus(StatusCode).WithDetail(Description);
   return error;
 }

@@ -14,8 +14,14 @@ using namespace std::string_literals;
 struct Case {
   std::string text;
   std::string one_line;  // VisibleText
-  std::string lines;     // VisibleLines
+  std::string lines;     // AppendVisibleLines
 };
+
+std::string VisibleLines(std::string_view text) {
+  std::string out = "> ";
+  AppendVisibleLines(out, text);
+  return out.substr(2);
+}
 
 // Every class of character a terminal acts on, next to text that must come through whole.
 const Case kCases[] = {

@@ -1,6 +1,7 @@
 #include "common/orrivan/net/http/http_types.h"
 
 #include "common/helpers/ascii.h"
+#include "common/helpers/visible_text.h"
 
 namespace offerdesk::common::http {
 
@@ -42,8 +43,9 @@ errors::Error TransportError(const HttpRequest& request, std::string_view reason
   const std::string op = request.method.empty()
                              ? ""
                              : request.method.substr(0, 1) + helpers::ToLowerASCII(request.method.substr(1));
-  return errors::Error(errors::Kind::kTransport,
-                       op + " \"" + request.url.Redacted() + "\": " + std::string(reason));
+  // A reason may quote the server (a Location header, a certificate's name in libcurl's words).
+  return errors::Error(errors::Kind::kTransport, op + " \"" + request.url.Redacted() +
+                                                     "\": " + helpers::VisibleText(std::string(reason)));
 }
 
 }  // namespace offerdesk::common::http

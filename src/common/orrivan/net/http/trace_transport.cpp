@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/net/http/header.h"
 #include "common/orrivan/net/http/local_time.h"
 #include "common/orrivan/terminal/color.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr char kCRLF[] = "\r\n";
 
 // Appends the response as received: status line, headers sorted by name, an empty line, the body.
+// What the server wrote has its controls made visible, the body's line feeds and tabs kept: the trace
+// goes to a terminal on standard error, and a trace file is read with cat, tail -f or less just
+// the same, so a file gets the same treatment (no byte is lost to it: each is shown as "\xHH").
 void AppendResponse(std::string& out, const HttpResponse& response) {
   std::vector<std::pair<std::string, std::string>> headers;
   headers.reserve(response.headers.size());
@@ -34,10 +38,13 @@ void AppendResponse(std::string& out, const HttpResponse& response) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   // One more byte: a trace record gets a line feed after it.
   out.reserve(out.size() + size + 1);
-  out.append(response.status_line).append(kCRLF);
-  for (const auto& [name, value] : headers) out.append(name).append(": ").append(value).append(kCRLF);
+  // A line of the head is one line: a tab or a line end inside it is shown too.
+  out.append(helpers::VisibleText(response.status_line)).append(kCRLF);
+  for (const auto& [name, value] : headers) {
+    out.append(helpers::VisibleText(name)).append(": ").append(helpers::VisibleText(value)).append(kCRLF);
+  }
   out.append(kCRLF);
-  out.append(response.body);
+  helpers::AppendVisibleLines(out, response.body);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class TraceLoggingTransport : public Transport {
 // keeps that copy, so it still sends it); a failed read is the error.
 errors::Expected<std::string> DumpRequest(HttpRequest& request, bool with_body);
 
-// The response as received: status line, headers sorted by name, an empty line, the body.
+// The response as received: status line, headers sorted by name, an empty line, the body, with
+// the controls of what the server wrote made visible (the body keeps its line feeds and tabs).
 std::string DumpResponse(const HttpResponse& response);
 
 // RFC 3339 to the second, local time with its offset ("Z" for UTC).

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/helpers/utf8.h"
+#include "common/helpers/visible_text.h"
 #include "common/json/json_reader.h"
 
 namespace offerdesk::common::rest {
@@ -42,8 +44,11 @@ errors::Error DecodeError(const std::exception& ex) {
 }
 
 errors::Error ErrorResponse(int StatusCode, const std::string& Message) {
+  // The body is quoted as one line: the page's own line ends and controls are shown, not acted
+  // on, and the blank lines around it say nothing.
+  const std::string quoted = helpers::VisibleText(std::string(helpers::TrimASCIISpace(Message)));
   errors::Error error(errors::Kind::kErrorResponse, "Error response from server. Status code: " +
-                                                        std::to_string(StatusCode) + "; message: " + Message);
+                                                        std::to_string(StatusCode) + "; message: " + quoted);
   error.WithStatus(StatusCode).WithDetail(Message);
   return error;
 }

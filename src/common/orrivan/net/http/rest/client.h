@@ -72,6 +72,7 @@ struct DoResult {
 constexpr bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
 
 // A non-success answer: "Error response from server. Status code: <status>; message: <body>",
+// the body quoted on one line (white space at its ends left out, its controls made visible),
 // kind kErrorResponse, with the status in Status() and the raw body in Detail().
 errors::Error ErrorResponse(int StatusCode, const std::string& Message);
 
