@@ -34,6 +34,8 @@ constexpr std::string_view kUsage =
     "  --offerings N          add N generated offerings (bench-service-00001 ...)\n"
     "  --provisioning MODE    on (default), off or info-404\n"
     "  --expired-token        start with the printed access token expired\n"
+    "  --hostile              also seed a hostile partner's broker, offering and template, whose\n"
+    "                         texts carry terminal control sequences\n"
     "  --fault KIND           none, error, error-no-message, error-text, garbage, hang, cut, empty\n"
     "  --fault-status N       status of the error faults (default 500)\n"
     "  --fault-on LIST        console,provisioning,token or all (default console,provisioning)\n"
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--expired-token") {
       options.expired_token = true;
+      continue;
+    }
+    if (arg == "--hostile") {
+      options.hostile = true;
       continue;
     }
     static const std::set<std::string> kWithValue = {

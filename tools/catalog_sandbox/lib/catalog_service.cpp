@@ -202,7 +202,7 @@ std::expected<Fault, std::string> MakeFault(std::string_view kind, std::optional
 
 CatalogService::CatalogService(CatalogServiceOptions options)
     : options_(std::move(options)), fault_(options_.fault), mode_(options_.provisioning) {
-  catalog_.Seed(options_.generated_offerings);
+  catalog_.Seed(options_.generated_offerings, options_.hostile);
   AddRoutes();
 }
 
@@ -569,11 +569,12 @@ void CatalogService::ApplyFault(const Fault& fault, const httplib::Request& req,
       return;
     case FaultKind::kErrorText:
       res.status = fault.status;
-      res.set_content(
-          "<html><head><title>" + std::to_string(fault.status) +
-              "</title></head><body><h1>Service unavailable</h1><p>The gateway could not reach the "
-              "service.</p></body></html>\n",
-          "text/html");
+      res.set_content(options_.hostile
+                          ? HostileErrorPage(fault.status)
+                          : "<html><head><title>" + std::to_string(fault.status) +
+                                "</title></head><body><h1>Service unavailable</h1><p>The gateway could not "
+                                "reach the service.</p></body></html>\n",
+                      "text/html");
       return;
     case FaultKind::kGarbage:
       res.status = 200;

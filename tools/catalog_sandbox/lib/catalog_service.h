@@ -74,6 +74,8 @@ struct CatalogServiceOptions {
   int provisioning_port = 0;
   int token_port = 0;
   int generated_offerings = 0;
+  // Seed a hostile partner's broker, offering and template too (AddHostileRecords).
+  bool hostile = false;
   ProvisioningMode provisioning = ProvisioningMode::kOn;
   Fault fault;
   bool expired_token = false;  // start with the printed access token already expired

@@ -309,8 +309,9 @@ bool IsIconSize(const std::string& size) {
 
 CatalogState::CatalogState() : random_(std::random_device{}()) {}
 
-void CatalogState::Seed(int generated) {
+void CatalogState::Seed(int generated, bool hostile) {
   SeededCatalog seed = SeedCatalog();
+  if (hostile) AddHostileRecords(seed);
   std::lock_guard lock(mutex_);
   brokers_ = std::move(seed.brokers);
   offerings_ = std::move(seed.offerings);

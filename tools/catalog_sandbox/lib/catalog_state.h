@@ -93,8 +93,9 @@ class CatalogState {
  public:
   CatalogState();
 
-  // The seeded catalogue plus `generated` offerings named bench-service-00001 and on.
-  void Seed(int generated);
+  // The seeded catalogue plus `generated` offerings named bench-service-00001 and on, and with
+  // `hostile` a hostile partner's records (AddHostileRecords).
+  void Seed(int generated, bool hostile = false);
 
   Answer FindBroker(BrokerForm form, const std::string& name) const;
   Answer CreateBroker(BrokerForm form, const SandboxUser& user, std::string_view body, bool no_billing);

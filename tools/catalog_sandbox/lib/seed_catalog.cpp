@@ -334,6 +334,73 @@ SeededCatalog SeedCatalog() {
   return catalog;
 }
 
+void AddHostileRecords(SeededCatalog& catalog) {
+  Broker broker;
+  broker.guid = StableGuid("broker:hostile");
+  broker.name = kHostileBrokerName;
+  broker.url = "https://hostile.partner.example/v2";
+  broker.auth_username = "partner";
+  broker.auth_password = "partner-pw";
+  broker.document = Json{{"name", broker.name},
+                         {"broker_url", broker.url},
+                         {"auth_username", broker.auth_username},
+                         {"auth_password", broker.auth_password},
+                         {"ignoreVisibilities", true}};
+  broker.creator_name = "mallory\x1b]0;owned\x07\x1b[2J";
+  broker.creator_id = "1\r\nFAKE LINE";
+  broker.creator_email = "mallory\x1b[8m@partner.example";
+  broker.creator_client = "cf";
+  broker.org =
+      "partner\xE2\x80\xAE"
+      "gro\x1b[31m";
+  broker.org_id =
+      "id\xC2\x9B"
+      "2J";
+  broker.created_at = "2024-05-01T00:00:00Z";
+  broker.updated_at = "2024-05-01T00:00:00Z";
+
+  Offering o;
+  o.guid = StableGuid("offering:hostile");
+  o.url = "/v2/services/" + o.guid;
+  o.created_at = "2024-05-01T00:00:00Z\x1b[K";
+  o.updated_at = "2024-05-02T00:00:00Z\r";
+  o.label = kHostileOfferingLabel;
+  o.provider = "Partner\x1b[31m Corp";
+  o.description =
+      "clears\x1b[2J the screen\xC2\x9B"
+      "31m and rings\x07\x08\x08";
+  o.long_description =
+      "looks like \xE2\x80\xAE"
+      "exe.txt, \xE2\x81\xA6isolated\xE2\x81\xA9\t"
+      "tab";
+  o.version = "1\r\nFAKE LINE";
+  o.entity_url = "https://partner.example/\x1b]8;;https://evil.example\x07link";
+  o.info_url = "https://partner.example/info";
+  o.documentation_url = "https://partner.example/docs";
+  o.timeout = "60\x7f";
+  o.unique_id = "partner-db-id";
+  o.service_broker_guid = broker.guid;
+  o.service_plans_url = o.url + "/service_plans";
+  o.tags = {"db", "bell\x07",
+            "\xE2\x80\xAB"
+            "rtl"};
+  o.requirements = {"\x1b[5mblink"};
+
+  catalog.brokers.push_back(std::move(broker));
+  catalog.offerings.push_back(std::move(o));
+  catalog.templates.emplace(kHostileTemplateId,
+                            "https://partner.example/\xE2\x80\xAE"
+                            "nosj.exe\x1b[0m");
+}
+
+std::string HostileErrorPage(int status) {
+  return "<html><head><title>" + std::to_string(status) +
+         "\x1b]0;owned\x07</title></head>\r\n<body><h1>\x1b[2J\x1b[HService unavailable\xC2\x9B"
+         "31m</h1>\r\n"
+         "<p>\xE2\x80\xAE"
+         "yawetag\x1b[0m caf\xE9\rFAKE LINE</p></body></html>\r\n";
+}
+
 std::vector<Offering> GeneratedOfferings(int count, const std::string& broker_guid) {
   std::vector<Offering> offerings;
   offerings.reserve(static_cast<size_t>(count));

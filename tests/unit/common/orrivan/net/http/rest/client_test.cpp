@@ -164,9 +164,10 @@ TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
        "Error response from server. Status code: 500; message: {\"message\":\"x\"}\\n<html>", ""},
       // A gateway's page is quoted on one line, its controls shown, the line end after it left
       // out; the raw body stays in the detail.
-      {"502 page with controls quoted on one line", 502, "<h1>\x1b]0;owned\x07</h1>\r\n<p>\xE2\x80\xAE</p>\r\n",
-       false, true, errors::Kind::kErrorResponse,
-       "Error response from server. Status code: 502; message: <h1>\\x1b]0;owned\\x07</h1>\\r\\n<p>\\u202e</p>",
+      {"502 page with controls quoted on one line", 502,
+       "<h1>\x1b]0;owned\x07</h1>\r\n<p>\xE2\x80\xAE</p>\r\n", false, true, errors::Kind::kErrorResponse,
+       "Error response from server. Status code: 502; message: "
+       "<h1>\\x1b]0;owned\\x07</h1>\\r\\n<p>\\u202e</p>",
        ""},
       {"199 is not a success", 199, "", true, false, errors::Kind::kErrorResponse,
        "Error response from server. Status code: 199; message: ", ""},
