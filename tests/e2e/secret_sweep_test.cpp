@@ -23,6 +23,7 @@ constexpr char kFilePassword[] = "File-Pa55-sw33p-Br0ker";
 constexpr char kConsolePassword[] = "Console-Pa55-sw33p";
 constexpr char kProvisioningPassword[] = "Provisioning-Pa55-sw33p";
 constexpr char kUaaPassword[] = "Uaa-Pa55-sw33p";
+constexpr char kTemplateUrlPassword[] = "Template-Pa55-sw33p";
 
 // "http://127.0.0.1:1234" with "user:<password>@" in front of the host.
 std::string WithPassword(const std::string& url, const std::string& password) {
@@ -47,8 +48,8 @@ class SecretSweepTest : public SandboxTest {
     }
   }
 
-  std::set<std::string> secrets_ = {kTextPassword, kFilePassword, kConsolePassword, kProvisioningPassword,
-                                    kUaaPassword};
+  std::set<std::string> secrets_ = {kTextPassword,         kFilePassword, kConsolePassword,
+                                    kProvisioningPassword, kUaaPassword,  kTemplateUrlPassword};
 };
 
 TEST_F(SecretSweepTest, NoCommandShowsASecretEvenWhenTracing) {
@@ -87,7 +88,8 @@ TEST_F(SecretSweepTest, NoCommandShowsASecretEvenWhenTracing) {
         {"service-offering", "postgresql"},
         {"service-offering-delete", "-f", to_file ? "metrics" : "mail-relay"},
         {"template-registry"},
-        {"template-register", "sweep-template-" + n, "https://templates.example.com/sweep.json"},
+        {"template-register", "sweep-template-" + n,
+         WithPassword("https://templates.example.com/sweep.json", kTemplateUrlPassword)},
         {"template-deregister", "-f", "sweep-template-" + n},
         {"service-broker-delete", "-f", broker},
     };

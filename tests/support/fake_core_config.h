@@ -116,6 +116,10 @@ class FakeCoreConfig : public common::configuration::ReadWriter {
     plugin_repos.push_back(repo);
   }
   void SetRefreshToken(const std::string& token) override { refresh_token = token; }
+  void SetTokens(const std::string& accessToken, const std::string& refreshToken) override {
+    access_token = accessToken;
+    refresh_token = refreshToken;
+  }
   void SetRoutingApiEndpoint(const std::string& endpoint) override { routing_api_endpoint = endpoint; }
   void SetSSHOauthClient(const std::string& client) override { ssh_oauth_client = client; }
   void SetSpaceFields(const common::configuration::SpaceInfo& space) override { space_fields = space; }

@@ -6,8 +6,7 @@ errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher,
                                                   configuration::ReadWriter& config) {
   auto tokens = refresher.Refresh(config.RefreshToken());
   if (!tokens) return errors::Fail(tokens.error());
-  config.SetAccessToken(tokens->accessToken);
-  config.SetRefreshToken(tokens->refreshToken);
+  config.SetTokens(tokens->accessToken, tokens->refreshToken);
   return tokens->accessToken;
 }
 

@@ -24,7 +24,7 @@ class TokenRefresher {
 };
 
 // Exchanges the refresh token stored in `config` through `refresher` and stores both new tokens
-// there; returns the new access token. On failure nothing is stored. The one way tokens are
+// there, in one write; returns the new access token. On failure nothing is stored. The one way tokens are
 // renewed, whether a request met a 401 or a plug-in asked for it.
 errors::Expected<std::string> RefreshStoredTokens(TokenRefresher& refresher,
                                                   configuration::ReadWriter& config);

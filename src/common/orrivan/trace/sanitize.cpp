@@ -126,8 +126,31 @@ std::optional<Match> jsonMember(std::string_view text, std::size_t from, const L
   return std::nullopt;
 }
 
+// (://[^/?#@\s"\\:]*:)[^/?#\s"\\]*@  — the password in the user part of a URL ("a://user:pw@host"),
+// up to the last "@" before the host; the match is the password alone, so the scheme, the user
+// and the "@" stay. A URL ends at white space, a double quote or a backslash (a JSON string).
+std::optional<Match> urlPassword(std::string_view text, std::size_t from, const Literal& separator) {
+  const auto ends = [](char c, bool in_user) {
+    return c == '/' || c == '?' || c == '#' || c == '"' || c == '\\' || isSpace(c) ||
+           (in_user && (c == '@' || c == ':'));
+  };
+  for (std::size_t p = separator.find(text, from); p != std::string_view::npos;
+       p = separator.find(text, p + 1)) {
+    std::size_t i = p + separator.size();
+    while (i < text.size() && !ends(text[i], true)) ++i;
+    if (i >= text.size() || text[i] != ':') continue;
+    const std::size_t password = i + 1;
+    std::optional<std::size_t> at;
+    for (i = password; i < text.size() && !ends(text[i], false); ++i) {
+      if (text[i] == '@') at = i;
+    }
+    if (at) return Match{password, *at};
+  }
+  return std::nullopt;
+}
+
 struct Rule {
-  enum Kind { kHeader, kForm, kJson } kind;
+  enum Kind { kHeader, kForm, kJson, kUrlPassword } kind;
   Literal pattern;
   std::string replacement;
 };
@@ -144,6 +167,7 @@ const std::vector<Rule>& rules() {
       const std::string quoted = "\"" + std::string(key) + "\"";
       r.push_back({Rule::kJson, Literal(quoted), quoted + ":\"" + marker + "\""});
     }
+    r.push_back({Rule::kUrlPassword, Literal("://"), marker});
     return r;
   }();
   return kRules;
@@ -165,6 +189,10 @@ std::string MaskAll(Passes& text_passes) {
       case Rule::kJson:
         text_passes.ReplaceAll(r.replacement,
                                [&p](std::string_view t, std::size_t from) { return jsonMember(t, from, p); });
+        break;
+      case Rule::kUrlPassword:
+        text_passes.ReplaceAll(
+            r.replacement, [&p](std::string_view t, std::size_t from) { return urlPassword(t, from, p); });
         break;
     }
   }

@@ -23,7 +23,9 @@ inline constexpr std::array<std::string_view, 6> kSecretKeys = {
 //      JSON string from swallowing the next member's key, which would leave its value unmasked);
 //   4. JSON string members named in kSecretKeys become "<key>":"<marker>" (a key matches only
 //      whole, as written there, right after its opening quote; members with non-string values
-//      stay).
+//      stay);
+//   5. the password in the user part of a URL ("https://user:<marker>@host"), such as a
+//      template's metadata URL in a request body.
 // Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe.
 // A text given up by the caller (moved in) is masked in its own buffer, and comes back without
 // a copy when there is nothing to mask.

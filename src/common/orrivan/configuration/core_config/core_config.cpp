@@ -195,6 +195,12 @@ class CoreConfig final : public ReadWriter {
   void SetRefreshToken(const std::string& token) override {
     UpdateLogin([&](LoginData& d) { d.RefreshToken = token; });
   }
+  void SetTokens(const std::string& accessToken, const std::string& refreshToken) override {
+    UpdateLogin([&](LoginData& d) {
+      d.AccessToken = accessToken;
+      d.RefreshToken = refreshToken;
+    });
+  }
   void SetRoutingApiEndpoint(const std::string& endpoint) override {
     UpdateLogin([&](LoginData& d) { d.RoutingApiEndpoint = endpoint; });
   }

@@ -116,6 +116,9 @@ class ReadWriter : public Reader {
   virtual void SetSSHOauthClient(const std::string& client) = 0;
   virtual void SetSpaceFields(const SpaceInfo& space) = 0;
   virtual void SetTrace(const std::string& trace) = 0;
+  // Both tokens of a renewal in one write: a file with the new access token beside the old,
+  // used-up refresh token would leave the next renewal nothing to work with.
+  virtual void SetTokens(const std::string& accessToken, const std::string& refreshToken) = 0;
   virtual void SetUaaEndpoint(const std::string& endpoint) = 0;
   virtual void UnSetPluginRepo(const std::string& name) = 0;
 };

@@ -114,6 +114,14 @@ TEST(SanitizeTest, RulesAndTheirLimits) {
        "{\"password\":\"" + h + "\",\"next\":\"keep\"}"},
       {"an unterminated value stays", "{\"token\":\"abc", "{\"token\":\"abc"},
       {"nothing to hide", "GET /v2/info HTTP/1.1\r\n\r\n", "GET /v2/info HTTP/1.1\r\n\r\n"},
+      {"a URL's password in a request body",
+       R"({"templateMetadataUrl":"https://deploy:s3cr@t@templates.example/m.json"})",
+       R"({"templateMetadataUrl":"https://deploy:)" + h + R"(@templates.example/m.json"})"},
+      {"a URL with a user and no password", "http://deploy@templates.example/m.json",
+       "http://deploy@templates.example/m.json"},
+      {"an \"@\" after the host is not a password's end", "https://h.example:8443/a@b?u=x:y@z",
+       "https://h.example:8443/a@b?u=x:y@z"},
+      {"each URL of a text", "a://u:p@h b://v:q@i", "a://u:" + h + "@h b://v:" + h + "@i"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
 }
@@ -157,6 +165,7 @@ const std::vector<PatternRule>& patternRules() {
       r.push_back({std::make_unique<RE2>("\"" + key + R"("\s*:\s*"(?:[^"\\]|\\(?s:.))*")"),
                    "\"" + key + "\":\"" + h + "\""});
     }
+    r.push_back({std::make_unique<RE2>(R"((://[^/?#@\s"\\:]*:)[^/?#\s"\\]*@)"), "\\1" + h + "@"});
     return r;
   }();
   return rules;
@@ -196,6 +205,13 @@ TEST(SanitizeTest, AgreesWithTheRulesOnJumbledInput) {
       "}",
       ",",
       "\f",
+      "://",
+      "https://",
+      "@",
+      "/",
+      "u:p",
+      "?",
+      "#",
   };
   for (const auto& rule : patternRules()) ASSERT_TRUE(rule.pattern->ok()) << rule.pattern->error();
   std::mt19937 random(20240501);
