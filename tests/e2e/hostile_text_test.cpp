@@ -84,7 +84,7 @@ TEST_F(HostileTextTest, NoOutputPathLetsAControlThrough) {
   };
   const std::string label = tools::kHostileOfferingLabel;
   const std::string created =
-      R"({"name": "w", "broker_url": "http://x\u001b[2J", "auth_username": "", "auth_password": "",)"
+      R"({"name": "w\u202e", "broker_url": "http://x\u001b[2J", "auth_username": "", "auth_password": "",)"
       R"( "visibilities": [{"organization_name": "org\u001b]0;t\u0007"}]})";
   const Case cases[] = {
       {"offering list",
@@ -121,11 +121,18 @@ TEST_F(HostileTextTest, NoOutputPathLetsAControlThrough) {
        {},
        0,
        {R"(tmpl\x1b[2J\x1b[H)", R"(https://partner.example/\u202enosj.exe\x1b[0m)"}},
-      {"broker warnings",
+      {"broker warnings, and the document's own name",
        {"service-broker-create", created},
        {},
        0,
-       {R"('http://x\x1b[2J')", R"(org\x1b]0;t\x07)"}},
+       {R"('http://x\x1b[2J')", R"(org\x1b]0;t\x07)", R"(Creating service broker 'w\u202e'...)"}},
+      // The service's error record quotes the label it did not find.
+      {"an error message",
+       {"service-offering-delete", "-f", "ghost\x1b[2J"},
+       {},
+       1,
+       {"FAILED\nService offering 'ghost\\x1b[2J' was not found.\n"},
+       "FAILED\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

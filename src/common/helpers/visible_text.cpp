@@ -1,7 +1,9 @@
 #include "common/helpers/visible_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "common/helpers/utf8.h"
 
@@ -52,7 +54,8 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
       break;
   }
   if (b0 >= 0x80 && UTF8SequenceLength(text, pos) != 0) {
-    // A C1 or bidirectional control, valid UTF-8: shown as its code point.
+    // A C1 or bidirectional control, valid UTF-8: shown as its code point (all of them lie
+    // below U+10000, so four digits hold them).
     const DecodedUTF8 c = DecodeUTF8At(text, pos);
     out.append("\\u");
     for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c.code_point >> shift) & 0xF]);
@@ -65,46 +68,40 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
   return 1;
 }
 
-// The length of the leading part of `in` that stays as it is.
-std::size_t KeptPrefix(std::string_view in, bool keep_layout) {
-  std::size_t pos = 0;
+// The end of the run of characters from `pos` on that stay as they are.
+std::size_t KeptUpTo(std::string_view in, std::size_t pos, bool keep_layout) {
   std::size_t kept = 0;
   while (pos < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0) pos += kept;
   return pos;
 }
 
-// Appends the visible form of in[pos..] to `out`.
+// Appends the visible form of in[pos..] to `out`: each run of kept characters in one append.
 void AppendVisibleFrom(std::string& out, std::string_view in, std::size_t pos, bool keep_layout) {
-  std::size_t kept = 0;
   while (pos < in.size()) {
-    kept = KeptLength(in, pos, keep_layout);
-    if (kept == 0) {
-      pos += AppendVisible(out, in, pos);
-      continue;
-    }
-    // A run of kept characters in one append.
-    const std::size_t start = pos;
-    do {
-      pos += kept;
-    } while (pos < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0);
-    out.append(in.substr(start, pos - start));
+    const std::size_t end = KeptUpTo(in, pos, keep_layout);
+    out.append(in.substr(pos, end - pos));
+    pos = end < in.size() ? end + AppendVisible(out, in, end) : end;
   }
 }
 
-}  // namespace
-
-std::string VisibleText(std::string text) {
-  const std::size_t kept = KeptPrefix(text, false);
+std::string Visible(std::string text, bool keep_layout, std::size_t from = 0) {
+  const std::size_t kept = KeptUpTo(text, std::min(from, text.size()), keep_layout);
   // Most texts hold nothing to change: they go back as they came.
   if (kept == text.size()) return text;
   std::string out;
   // Room for a few visible forms; a text full of them grows as it goes.
-  out.reserve(text.size() + 16);
+  out.reserve(text.size() + text.size() / 8 + 16);
   out.append(text, 0, kept);
-  AppendVisibleFrom(out, text, kept, false);
+  AppendVisibleFrom(out, text, kept, keep_layout);
   return out;
 }
 
-void AppendVisibleLines(std::string& out, std::string_view text) { AppendVisibleFrom(out, text, 0, true); }
+}  // namespace
+
+std::string VisibleText(std::string text) { return Visible(std::move(text), false); }
+
+void AppendVisibleText(std::string& out, std::string_view text) { AppendVisibleFrom(out, text, 0, false); }
+
+std::string VisibleLines(std::string text, std::size_t from) { return Visible(std::move(text), true, from); }
 
 }  // namespace offerdesk::common::helpers

@@ -25,13 +25,21 @@ namespace offerdesk::common::helpers {
 // visible comes back unchanged) and ordinary text such as a Windows path reads as written.
 //
 // The result is plain printable text: measuring it (TerminalWidth) gives the columns it takes.
-// A text with nothing to show differently comes back without a copy.
+// A text moved in with nothing to show differently comes back without a copy.
+//
+// helpers::Quote is another thing: a value between double quotes in a message, with the quote and
+// the backslash escaped too.
 std::string VisibleText(std::string text);
 
-// Appends to `out` the same for a text of several lines, such as an answer's head and body in the
-// trace: a line feed, a carriage return right before one, and a tab keep the text's layout and
-// stay; a lone carriage return (which would let a line overwrite itself) and every other
-// character above are made visible. Appending spares a copy of a body of many megabytes.
-void AppendVisibleLines(std::string& out, std::string_view text);
+// The same, appended to `out`: for a message built around a text that may be large (a quoted
+// error page), without copies of it on the way.
+void AppendVisibleText(std::string& out, std::string_view text);
+
+// The same for a text of several lines, such as an HTTP exchange in the trace: a line feed, a
+// carriage return right before one, and a tab keep the text's layout and stay; a lone carriage
+// return (which would let a line overwrite itself) and every other character above are made
+// visible. The first `from` bytes are left as they are: a heading of offerdesk's own, in colour,
+// before the exchange it heads, so that both stay one buffer.
+std::string VisibleLines(std::string text, std::size_t from = 0);
 
 }  // namespace offerdesk::common::helpers

@@ -1,5 +1,6 @@
 #include "plugin/commands/service_broker_create.h"
 
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
 #include "plugin/commands/json_input.h"
@@ -8,6 +9,7 @@
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::VisibleText;
 using common::terminal::EntityNameColor;
 using i18n::T;
 
@@ -17,9 +19,10 @@ void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
 
   const nlohmann::json broker = marshalJsonInCommand(cliContext.Args()[0], *ui_);
   checkBrokerDocument(broker, *ui_);
-  // checkBrokerDocument has made sure "name" is a non-empty string.
+  // checkBrokerDocument has made sure "name" is a non-empty string. The document may come from
+  // someone else: its name is shown with its controls made visible.
   const std::string& brokerName = broker.at("name").get_ref<const std::string&>();
-  const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
+  const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(VisibleText(brokerName))}};
 
   ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", values));
   auto repository = api::NewCatalogRepository(coreConfig_, context_);

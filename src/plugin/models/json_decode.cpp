@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/helpers/visible_text.h"
+
 namespace offerdesk::plugin::models::decode {
 
 template <>
@@ -43,18 +45,21 @@ void ThrowTypeError(const std::string& message) {
 
 namespace {
 
-// The step of a JSON pointer for a member key ("~" and "/" escaped) or an element index.
+// The step of a JSON pointer for a member key ("~" and "/" escaped) or an element index. A key
+// of a map is the server's: its controls are made visible, since the pointer goes into a message.
 void AppendPointerStep(std::string& pointer, std::string_view key) {
-  pointer += '/';
+  std::string step;
   for (char c : key) {
     if (c == '~') {
-      pointer += "~0";
+      step += "~0";
     } else if (c == '/') {
-      pointer += "~1";
+      step += "~1";
     } else {
-      pointer += c;
+      step += c;
     }
   }
+  pointer += '/';
+  common::helpers::AppendVisibleText(pointer, step);
 }
 
 void AppendPointerStep(std::string& pointer, std::size_t index) {

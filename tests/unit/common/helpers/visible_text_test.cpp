@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/helpers/utf8.h"
 #include "common/orrivan/terminal/terminal_width.h"
 
 namespace offerdesk::common::helpers {
@@ -14,14 +18,8 @@ using namespace std::string_literals;
 struct Case {
   std::string text;
   std::string one_line;  // VisibleText
-  std::string lines;     // AppendVisibleLines
+  std::string lines;     // VisibleLines
 };
-
-std::string VisibleLines(std::string_view text) {
-  std::string out = "> ";
-  AppendVisibleLines(out, text);
-  return out.substr(2);
-}
 
 // Every class of character a terminal acts on, next to text that must come through whole.
 const Case kCases[] = {
@@ -69,17 +67,62 @@ TEST(VisibleTextTest, ShowsEveryControlVisiblyAndKeepsTheRest) {
   for (const auto& c : kCases) {
     EXPECT_EQ(VisibleText(c.text), c.one_line) << ::testing::PrintToString(c.text);
     EXPECT_EQ(VisibleLines(c.text), c.lines) << ::testing::PrintToString(c.text);
+    std::string appended = "> ";
+    AppendVisibleText(appended, c.text);
+    EXPECT_EQ(appended, "> " + c.one_line) << ::testing::PrintToString(c.text);
   }
 }
 
+// Whether `text` holds a character a terminal acts on: a C0 control (bar the layout characters
+// a multi-line text keeps), DEL, a C1 or bidirectional control, or a byte that is not UTF-8.
+bool HoldsRawControl(std::string_view text, bool lines) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const auto at = [&](std::size_t k) {
+      return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+    };
+    if (lines && (b == '\n' || b == '\t' || (b == '\r' && at(1) == '\n'))) continue;
+    if (b < 0x20 || b == 0x7F) return true;
+    if (b == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F) return true;
+    if (b == 0xE2 && ((at(1) == 0x80 && at(2) >= 0xAA && at(2) <= 0xAE) ||
+                      (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9))) {
+      return true;
+    }
+    if (b >= 0x80) {
+      const std::size_t length = UTF8SequenceLength(text, i);
+      if (length == 0) return true;
+      i += length - 1;
+    }
+  }
+  return false;
+}
+
 // What the terminal gets is printable text only, measured as it prints, and showing it twice
-// changes nothing more (an error that quotes an already visible text stays as it is).
+// changes nothing more (an error that quotes an already visible text stays as it is): over the
+// cases above and over texts thrown together at random from pieces that start, end and break
+// UTF-8 sequences and controls.
 TEST(VisibleTextTest, ResultIsPrintableMeasurableAndStable) {
-  for (const auto& c : kCases) {
-    const std::string shown = VisibleText(c.text);
-    for (char ch : shown) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << shown;
-    EXPECT_EQ(VisibleText(shown), shown);
-    EXPECT_EQ(VisibleLines(c.lines), c.lines);
+  std::vector<std::string> texts;
+  for (const auto& c : kCases) texts.push_back(c.text);
+  const std::string pieces[] = {"a",        "\x1B", "[",    "\r",       "\n",   "\t",
+                                "\\",       "\xC2", "\x9B", "\xA0",     "\xE2", "\x80",
+                                "\xAE",     "\x81", "\xA6", "\xE6\x97", "\xA5", "\xF0\x9F",
+                                "\x98\x80", "\x7F", "\xFF", "é",        "数据", std::string(1, '\0')};
+  std::mt19937 random(20261217);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 24);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+    texts.push_back(std::move(text));
+  }
+  for (const auto& text : texts) {
+    const std::string shown = VisibleText(text);
+    const std::string lines = VisibleLines(text);
+    ASSERT_FALSE(HoldsRawControl(shown, false)) << ::testing::PrintToString(text) << " -> " << shown;
+    ASSERT_FALSE(HoldsRawControl(lines, true)) << ::testing::PrintToString(text) << " -> " << lines;
+    ASSERT_EQ(VisibleText(shown), shown) << ::testing::PrintToString(text);
+    ASSERT_EQ(VisibleLines(lines), lines) << ::testing::PrintToString(text);
   }
   struct Width {
     std::string text;

@@ -181,6 +181,9 @@ TEST(ServiceRecordsTest, TemplateRegistriesAreAnObjectOfTexts) {
   EXPECT_EQ(decode(R"({"t2": 2, "t1": [], "t0": "ok"})").error().Message(),
             "(/t1) type must be string, but is array");
   EXPECT_EQ(decode(R"(["t1"])").error().Message(), "type must be object, but is array");
+  // The key is the server's: the message shows its controls, never acts on them.
+  EXPECT_EQ(decode(R"({"t\u001b[2J~/\u009b": 5})").error().Message(),
+            "(/t\\x1b[2J~0~1\\u009b) type must be string, but is number 5");
 }
 
 }  // namespace

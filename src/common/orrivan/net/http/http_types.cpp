@@ -43,9 +43,10 @@ errors::Error TransportError(const HttpRequest& request, std::string_view reason
   const std::string op = request.method.empty()
                              ? ""
                              : request.method.substr(0, 1) + helpers::ToLowerASCII(request.method.substr(1));
-  // A reason may quote the server (a Location header, a certificate's name in libcurl's words).
-  return errors::Error(errors::Kind::kTransport, op + " \"" + request.url.Redacted() +
-                                                     "\": " + helpers::VisibleText(std::string(reason)));
+  // The server may speak in it: the URL of a later hop is a Location header's, and a reason may
+  // quote one or a certificate's name in libcurl's words.
+  return errors::Error(errors::Kind::kTransport, helpers::VisibleText(op + " \"" + request.url.Redacted() +
+                                                                      "\": " + std::string(reason)));
 }
 
 }  // namespace offerdesk::common::http

@@ -50,7 +50,7 @@ struct HttpRequest {
 errors::Expected<HttpRequest> NewHttpRequest(std::string_view method, std::string_view url);
 
 // A failed exchange of `request`, kind kTransport, worded as the host words it:
-// `Get "<url, password masked>": <reason>`, the reason's controls made visible.
+// `Get "<url, password masked>": <reason>`, its controls made visible.
 errors::Error TransportError(const HttpRequest& request, std::string_view reason);
 
 // One HTTP response, kept as received so that it can be shown again as message text.

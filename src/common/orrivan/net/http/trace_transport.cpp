@@ -23,9 +23,6 @@ namespace {
 constexpr char kCRLF[] = "\r\n";
 
 // Appends the response as received: status line, headers sorted by name, an empty line, the body.
-// What the server wrote has its controls made visible, the body's line feeds and tabs kept: the trace
-// goes to a terminal on standard error, and a trace file is read with cat, tail -f or less just
-// the same, so a file gets the same treatment (no byte is lost to it: each is shown as "\xHH").
 void AppendResponse(std::string& out, const HttpResponse& response) {
   std::vector<std::pair<std::string, std::string>> headers;
   headers.reserve(response.headers.size());
@@ -38,13 +35,20 @@ void AppendResponse(std::string& out, const HttpResponse& response) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   // One more byte: a trace record gets a line feed after it.
   out.reserve(out.size() + size + 1);
-  // A line of the head is one line: a tab or a line end inside it is shown too.
-  out.append(helpers::VisibleText(response.status_line)).append(kCRLF);
-  for (const auto& [name, value] : headers) {
-    out.append(helpers::VisibleText(name)).append(": ").append(helpers::VisibleText(value)).append(kCRLF);
-  }
+  out.append(response.status_line).append(kCRLF);
+  for (const auto& [name, value] : headers) out.append(name).append(": ").append(value).append(kCRLF);
   out.append(kCRLF);
-  helpers::AppendVisibleLines(out, response.body);
+  out.append(response.body);
+}
+
+// A dumped exchange as the trace shows it: secrets masked, then the controls of what the server
+// (or a document from someone else) wrote made visible, line feeds and tabs kept. The trace goes
+// to a terminal on standard error, and a trace file is read with cat, tail -f or less just the
+// same, so a file gets the same treatment; no byte is lost to it (each shows as "\xHH"). Masking
+// comes first so that a visible form never splits a secret from its rule. The first `heading`
+// bytes are a heading of ours, coloured.
+std::string Shown(std::string dump, std::size_t heading = 0) {
+  return helpers::VisibleLines(trace::Sanitize(std::move(dump)), heading);
 }
 
 }  // namespace
@@ -99,7 +103,7 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
     logger.Printf("An error occurred while dumping request:\n{}\n", dump.error().Message());
   } else {
     logger.Printf("\n{} [{}]\n{}\n", terminal::HeaderColor("REQUEST:"), FormatTimestamp(start_wall),
-                  trace::Sanitize(*dump));
+                  Shown(std::move(*dump)));
     if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
 
@@ -109,13 +113,14 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
   const auto end_wall = std::chrono::system_clock::now();
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  // One record that holds the body once more, masked in place and written in one piece. The
-  // heading is masked with the dump: it holds nothing a rule matches (no quote, no "password=")
-  // and it ends a line, so the dump is masked as if alone.
+  // One record that holds the body once more, masked and made visible in place and written in one
+  // piece. The heading is masked with the dump: it holds nothing a rule matches (no quote, no
+  // "password=") and it ends a line, so the dump is masked as if alone; its colours are ours.
   std::string record = fmt::format("\n{} [{}] {} {:.0f}ms\n", terminal::HeaderColor("RESPONSE:"),
                                    FormatTimestamp(end_wall), terminal::HeaderColor("Elapsed:"), elapsed_ms);
+  const std::size_t heading = record.size();
   AppendResponse(record, *response);
-  record = trace::Sanitize(std::move(record));
+  record = Shown(std::move(record), heading);
   record.push_back('\n');
   logger.Output(record);
   return response;

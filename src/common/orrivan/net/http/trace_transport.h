@@ -19,6 +19,7 @@ namespace offerdesk::common::http {
 //   RESPONSE: [2026-12-16T09:30:00+01:00] Elapsed: 12ms
 //   HTTP/1.1 200 OK      (then the headers, an empty line and the body)
 //
+// Secrets are masked and controls made visible (line feeds and tabs kept) in both records.
 // Multipart request bodies are neither read nor shown. A transport failure leaves only the
 // request record.
 class TraceLoggingTransport : public Transport {
@@ -36,8 +37,8 @@ class TraceLoggingTransport : public Transport {
 // keeps that copy, so it still sends it); a failed read is the error.
 errors::Expected<std::string> DumpRequest(HttpRequest& request, bool with_body);
 
-// The response as received: status line, headers sorted by name, an empty line, the body, with
-// the controls of what the server wrote made visible (the body keeps its line feeds and tabs).
+// The response as received: status line, headers sorted by name, an empty line, the body. The
+// trace shows it masked, its controls made visible.
 std::string DumpResponse(const HttpResponse& response);
 
 // RFC 3339 to the second, local time with its offset ("Z" for UTC).

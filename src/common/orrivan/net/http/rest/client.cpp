@@ -45,10 +45,10 @@ errors::Error DecodeError(const std::exception& ex) {
 
 errors::Error ErrorResponse(int StatusCode, const std::string& Message) {
   // The body is quoted as one line: the page's own line ends and controls are shown, not acted
-  // on, and the blank lines around it say nothing.
-  const std::string quoted = helpers::VisibleText(std::string(helpers::TrimASCIISpace(Message)));
-  errors::Error error(errors::Kind::kErrorResponse, "Error response from server. Status code: " +
-                                                        std::to_string(StatusCode) + "; message: " + quoted);
+  // on, and the blank lines around it say nothing. Built in one piece: a page can be large.
+  std::string text = "Error response from server. Status code: " + std::to_string(StatusCode) + "; message: ";
+  helpers::AppendVisibleText(text, helpers::TrimASCIISpace(Message));
+  errors::Error error(errors::Kind::kErrorResponse, std::move(text));
   error.WithStatus(StatusCode).WithDetail(Message);
   return error;
 }

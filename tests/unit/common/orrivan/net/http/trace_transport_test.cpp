@@ -19,8 +19,10 @@ using testing::MakeResponse;
 // Routes the process-wide trace into a string for one test.
 struct CapturedTrace {
   std::ostringstream out;
-  testing::ScopedColors colors{false};
-  CapturedTrace() { trace::SetLogger(trace::NewStreamLogger(out)); }
+  testing::ScopedColors colors;
+  explicit CapturedTrace(bool with_colors = false) : colors(with_colors) {
+    trace::SetLogger(trace::NewStreamLogger(out));
+  }
   ~CapturedTrace() { trace::SetLogger(nullptr); }
 };
 
@@ -66,6 +68,38 @@ TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
       RE2::PartialMatch(text, R"(^\nREQUEST: \[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)\]\nPOST )"))
       << text;
   EXPECT_TRUE(RE2::PartialMatch(text, R"(\nRESPONSE: \[[^]]+\] Elapsed: \d+ms\nHTTP/1.1 200)")) << text;
+}
+
+// What the server wrote (and a document from someone else) shows with its controls visible and
+// its line structure kept; the headings keep offerdesk's own colours; a secret is masked before
+// any of it is made visible.
+TEST(TraceTransportTest, ControlsInTheExchangeAreShownVisibly) {
+  CapturedTrace trace(true);
+  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) {
+    auto response = MakeResponse(502, "<h1>\x1b[2J</h1>\r\n<p>\ttab\rover \xE2\x80\xAE caf\xE9</p>\n",
+                                 {{"X-Evil", "a\x1b]0;t\x07"}});
+    response.status_line =
+        "HTTP/1.1 502 Bad\xC2\x9B"
+        "2J";
+    return response;
+  });
+  TraceLoggingTransport transport(inner);
+  auto request = Build(rest::NewRequest("PUT", "https://console.example/rest/templates/t")
+                           .Body(nlohmann::json{{"name", "\xE2\x81\xA6n"},
+                                                {"url", "https://u:p\xC2\x85w@templates.example/m"}}));
+  ASSERT_TRUE(transport.RoundTrip(request).has_value());
+
+  const std::string text = trace.out.str();
+  EXPECT_NE(text.find(R"({"name":"\u2066n","url":"https://u:[PRIVATE DATA HIDDEN]@templates.example/m"})"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\x1B[1;38mRESPONSE:\x1B[0m ["), std::string::npos) << text;
+  EXPECT_NE(text.find("HTTP/1.1 502 Bad\\u009b2J\r\n"
+                      "X-Evil: a\\x1b]0;t\\x07\r\n"
+                      "\r\n"
+                      "<h1>\\x1b[2J</h1>\r\n<p>\ttab\\rover \\u202e caf\\xe9</p>\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
