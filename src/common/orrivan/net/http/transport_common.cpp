@@ -70,7 +70,9 @@ bool MakeRoomForBody(std::string& body, std::size_t more, std::size_t limit) {
   if (body.size() > limit || more > limit - body.size()) return false;
   const std::size_t needed = body.size() + more;
   if (needed <= body.capacity()) return true;
-  const std::size_t doubled = body.capacity() >= limit / 2 ? limit : body.capacity() * 2;
+  // Doubling, except that a buffer past a quarter of the limit goes to the limit at once: the
+  // last copy is then of at most half the limit, never of nearly all of it.
+  const std::size_t doubled = body.capacity() > limit / 4 ? limit : body.capacity() * 2;
   // A new string takes the room asked for exactly; reserve() on a full one would double it
   // anyway, past the limit.
   std::string grown;

@@ -49,7 +49,8 @@ void ReserveBody(std::string& body, std::string_view content_length);
 
 // Makes room in `body` for `more` bytes, when the body then stays within `limit`; false, and
 // `body` as it was, when it would not. The buffer doubles as it grows, but never past `limit`, so
-// that the largest body accepted never holds a buffer twice its size. Throws std::bad_alloc.
+// that the largest body accepted never holds a buffer larger than it, and the copy made on the
+// last growth is of at most half of it. Throws std::bad_alloc.
 bool MakeRoomForBody(std::string& body, std::size_t more, std::size_t limit);
 
 // "256 MiB", "64 KiB", "1000 bytes".
