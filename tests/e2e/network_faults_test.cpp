@@ -226,5 +226,48 @@ TEST_F(NetworkFaultsTest, EachFaultEndsWithAClearMessageStatusOneAndNoSecret) {
       << "with the faults gone, the same command works";
 }
 
+// An answer larger than offerdesk accepts, from the catalog service (a success or an error) or
+// from the authorisation server, ends the command with the limit named, status 1 and nothing
+// shown of what arrived.
+TEST_F(NetworkFaultsTest, AnAnswerTooLargeEndsWithTheLimitNamed) {
+  const std::string console = service_->console_url() + kListPath;
+  const std::string too_large = "the answer is larger than 256 MiB, the most this program accepts; given up";
+  const std::string head_too_large =
+      "the answer's head is larger than 256 KiB (too many or too long header lines); given up";
+  struct Case {
+    std::string what;
+    Fault fault;
+    bool expired;  // the access token has expired: the token server is asked first
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a body without end", Fault{FaultKind::kEndless}, false,
+       "Get \"" + console + "\": " + too_large + "\n\n"},
+      {"an error body without end", Fault{FaultKind::kEndless, 500}, false,
+       "Get \"" + console + "\": " + too_large + "\n\n"},
+      {"8 GiB announced", Fault{FaultKind::kHugeLength}, false,
+       "Get \"" + console + "\": " + too_large + "\n\n"},
+      {"a header line of 50 MiB", Fault{FaultKind::kHugeHeader}, false,
+       "Get \"" + console + "\": " + head_too_large + "\n\n"},
+      {"8 GiB announced by the token server", Fault{FaultKind::kHugeLength, {}, {Listener::kToken}}, true,
+       "\nAuthentication failed. Unable to refresh auth token: Post \"" + service_->token_url() +
+           "/oauth/token\": " + too_large + ". Try again later.\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    service_->SetFault(c.fault);
+    if (c.expired) service_->ExpireAccessTokens();
+    Login(service_->token_url(), service_->access_token(), service_->refresh_token());
+
+    const auto r = RunCatalog({"service-offerings"});
+
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out, std::string(kListing) + "FAILED\n" + c.message);
+    EXPECT_EQ(r.err, "");
+  }
+  service_->SetFault({});
+  EXPECT_EQ(RunCatalog({"service-offerings"}).status, 0) << "the service serves the next client";
+}
+
 }  // namespace
 }  // namespace offerdesk::testing

@@ -36,8 +36,10 @@ constexpr std::string_view kUsage =
     "  --expired-token        start with the printed access token expired\n"
     "  --hostile              also seed a hostile partner's broker, offering and template, whose\n"
     "                         texts carry terminal control sequences\n"
-    "  --fault KIND           none, error, error-no-message, error-text, garbage, hang, cut, empty\n"
-    "  --fault-status N       status of the error faults (default 500)\n"
+    "  --fault KIND           none, error, error-no-message, error-text, garbage, hang, cut, empty,\n"
+    "                         endless, huge-length, huge-header\n"
+    "  --fault-status N       status of the error faults (default 500), and of endless, huge-length\n"
+    "                         and huge-header instead of 200\n"
     "  --fault-on LIST        console,provisioning,token or all (default console,provisioning)\n"
     "  --fault-count N        the fault clears itself after N requests (default: never)\n"
     "  --seconds N            stop after N seconds (default 600)\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -18,14 +19,28 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr Listener kListeners[] = {Listener::kConsole, Listener::kProvisioning, Listener::kToken};
-constexpr FaultKind kFaultKinds[] = {FaultKind::kNone,      FaultKind::kError,   FaultKind::kErrorNoMessage,
-                                     FaultKind::kErrorText, FaultKind::kGarbage, FaultKind::kHang,
-                                     FaultKind::kCut,       FaultKind::kEmpty};
+constexpr FaultKind kFaultKinds[] = {
+    FaultKind::kNone,       FaultKind::kError,     FaultKind::kErrorNoMessage,
+    FaultKind::kErrorText,  FaultKind::kGarbage,   FaultKind::kHang,
+    FaultKind::kCut,        FaultKind::kEmpty,     FaultKind::kEndless,
+    FaultKind::kHugeLength, FaultKind::kHugeHeader};
 constexpr ProvisioningMode kModes[] = {ProvisioningMode::kOn, ProvisioningMode::kOff,
                                        ProvisioningMode::kInfoNotFound};
 constexpr std::string_view kControlPrefix = "/_sandbox/";
 // Larger bodies are streamed from the shared text instead of copied into each answer.
 constexpr size_t kCopyLimit = 64 * 1024;
+// What an answer without end writes at a time: a piece goes out only when the connection has
+// taken the one before, so nothing piles up in the sandbox whatever the client does.
+constexpr size_t kEndlessPiece = 64 * 1024;
+// The length the huge-length fault announces: far more than any client should hold.
+constexpr size_t kHugeLength = size_t{8} * 1024 * 1024 * 1024;
+// The huge-header fault's head: one long line, over what HTTP stacks take in one line (libcurl:
+// 100 KiB), then many more, over what they take in all, for stacks that cut a long line short
+// (wine's WinHTTP does). Not tens of MiB: cpp-httplib prints a header line into a buffer it
+// doubles, printing the line again at each step, which takes seconds for a line of 50 MiB.
+constexpr size_t kHugeHeaderLine = 1024 * 1024;
+constexpr int kHugeHeaderLines = 1000;
+constexpr size_t kHugeHeaderLinesLength = 1000;
 
 size_t Index(Listener listener) { return static_cast<size_t>(listener); }
 
@@ -94,6 +109,45 @@ Json TokenError(const char* code, const std::string& description) {
   return Json{{"error", code}, {"error_description", description}};
 }
 
+// The text of an offering list that never ends: the catalogue's list up to its opening '[', then
+// its offerings again and again, comma-separated, handed out piece by piece from the shared
+// text, never copied.
+class EndlessOfferingList {
+ public:
+  explicit EndlessOfferingList(std::shared_ptr<const std::string> list) : list_(std::move(list)) {
+    const std::string_view text = *list_;
+    const size_t open = text.find('[');
+    const size_t close = text.rfind(']');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) {
+      // An empty catalogue still makes a list that looks like one.
+      opening_ = "{\"total_results\":1,\"resources\":[";
+      offerings_ = R"({"metadata":{"guid":"endless"},"entity":{"label":"endless","active":true}})";
+      return;
+    }
+    opening_ = text.substr(0, open + 1);
+    offerings_ = text.substr(open + 1, close - open - 1);
+  }
+
+  // The next at most `max` bytes.
+  std::string_view Next(size_t max) {
+    const std::string_view part = part_ == 0 ? opening_ : part_ == 1 ? offerings_ : std::string_view(",");
+    const std::string_view piece = part.substr(at_, max);
+    at_ += piece.size();
+    if (at_ == part.size()) {
+      at_ = 0;
+      part_ = part_ == 1 ? 2 : 1;
+    }
+    return piece;
+  }
+
+ private:
+  std::shared_ptr<const std::string> list_;
+  std::string_view opening_;
+  std::string_view offerings_;
+  int part_ = 0;  // 0: the opening, 1: the offerings, 2: the comma after them
+  size_t at_ = 0;
+};
+
 }  // namespace
 
 std::string_view ListenerName(Listener listener) {
@@ -126,6 +180,12 @@ std::string_view FaultKindName(FaultKind kind) {
       return "cut";
     case FaultKind::kEmpty:
       return "empty";
+    case FaultKind::kEndless:
+      return "endless";
+    case FaultKind::kHugeLength:
+      return "huge-length";
+    case FaultKind::kHugeHeader:
+      return "huge-header";
   }
   return "";
 }
@@ -160,6 +220,12 @@ std::optional<int> ParseNumber(std::string_view text, int min, int max) {
   return value;
 }
 
+int StatusOf(const Fault& fault) {
+  const bool success_unless_set = fault.kind == FaultKind::kEndless || fault.kind == FaultKind::kHugeLength ||
+                                  fault.kind == FaultKind::kHugeHeader;
+  return fault.status.value_or(success_unless_set ? 200 : 500);
+}
+
 std::expected<Fault, std::string> MakeFault(std::string_view kind, std::optional<std::string_view> status,
                                             std::optional<std::string_view> listeners,
                                             std::optional<std::string_view> count) {
@@ -167,8 +233,9 @@ std::expected<Fault, std::string> MakeFault(std::string_view kind, std::optional
   auto known = std::find_if(std::begin(kFaultKinds), std::end(kFaultKinds),
                             [&](FaultKind k) { return FaultKindName(k) == kind; });
   if (known == std::end(kFaultKinds)) {
-    return std::unexpected("unknown fault '" + std::string(kind) +
-                           "' (none, error, error-no-message, error-text, garbage, hang, cut, empty)");
+    std::string names;
+    for (FaultKind k : kFaultKinds) names += (names.empty() ? "" : ", ") + std::string(FaultKindName(k));
+    return std::unexpected("unknown fault '" + std::string(kind) + "' (" + names + ")");
   }
   fault.kind = *known;
   if (status) {
@@ -461,7 +528,7 @@ Json CatalogService::StateJson() const {
       {"refresh_token", refresh_token()},
       {"developer_access_token", developer_access_token()},
       {"provisioning_mode", ProvisioningModeName(provisioning())},
-      {"fault", {{"kind", FaultKindName(f.kind)}, {"status", f.status}, {"on", on}, {"count", f.count}}},
+      {"fault", {{"kind", FaultKindName(f.kind)}, {"status", StatusOf(f)}, {"on", on}, {"count", f.count}}},
       {"counts", counts_json},
       {"offerings", catalog_.offering_count()}};
 }
@@ -556,22 +623,23 @@ std::optional<Fault> CatalogService::TakeFault(Listener listener) {
 }
 
 void CatalogService::ApplyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res) {
+  const int status = StatusOf(fault);
   switch (fault.kind) {
     case FaultKind::kNone:
       return;
     case FaultKind::kError:
-      Write(ErrorAnswer(fault.status, "The catalog service failed (status " + std::to_string(fault.status) +
-                                          "); try again later."),
+      Write(ErrorAnswer(status, "The catalog service failed (status " + std::to_string(status) +
+                                    "); try again later."),
             res);
       return;
     case FaultKind::kErrorNoMessage:
-      Write(JsonAnswer(fault.status, Json{{"status", fault.status}, {"statusCode", fault.status}}), res);
+      Write(JsonAnswer(status, Json{{"status", status}, {"statusCode", status}}), res);
       return;
     case FaultKind::kErrorText:
-      res.status = fault.status;
+      res.status = status;
       res.set_content(options_.hostile
-                          ? HostileErrorPage(fault.status)
-                          : "<html><head><title>" + std::to_string(fault.status) +
+                          ? HostileErrorPage(status)
+                          : "<html><head><title>" + std::to_string(status) +
                                 "</title></head><body><h1>Service unavailable</h1><p>The gateway could not "
                                 "reach the service.</p></body></html>\n",
                       "text/html");
@@ -606,6 +674,45 @@ void CatalogService::ApplyFault(const Fault& fault, const httplib::Request& req,
       res.status = 200;
       res.set_content("", "application/json");
       return;
+    case FaultKind::kEndless: {
+      auto list = std::make_shared<EndlessOfferingList>(catalog_.ListOfferings().body);
+      res.status = status;
+      // Ends when a write fails (the client went away or stopped reading for the server's write
+      // time-out) or the service stops.
+      res.set_chunked_content_provider("application/json", [this, list](size_t, httplib::DataSink& sink) {
+        if (stopping_) return false;
+        const std::string_view piece = list->Next(kEndlessPiece);
+        return sink.write(piece.data(), piece.size());
+      });
+      return;
+    }
+    case FaultKind::kHugeLength: {
+      auto list = std::make_shared<EndlessOfferingList>(catalog_.ListOfferings().body);
+      res.status = status;
+      res.set_content_provider(kHugeLength, "application/json",
+                               [this, list](size_t, size_t length, httplib::DataSink& sink) {
+                                 if (stopping_) return false;
+                                 const std::string_view piece = list->Next(std::min(length, kEndlessPiece));
+                                 return sink.write(piece.data(), piece.size());
+                               });
+      return;
+    }
+    case FaultKind::kHugeHeader: {
+      res.status = status;
+      // Moved in, not copied: cpp-httplib builds the head in memory before sending it. Headers go
+      // out sorted by name: the long line first.
+      res.headers.emplace("X-Padding", std::string(kHugeHeaderLine, 'x'));
+      for (int i = 0; i < kHugeHeaderLines; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "X-Padding-%04d", i);
+        res.headers.emplace(name, std::string(kHugeHeaderLinesLength, 'x'));
+      }
+      Write(status < 400 ? catalog_.ListOfferings()
+                         : ErrorAnswer(status, "The catalog service failed (status " +
+                                                   std::to_string(status) + "); try again later."),
+            res);
+      return;
+    }
   }
 }
 

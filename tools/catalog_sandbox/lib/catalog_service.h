@@ -35,6 +35,10 @@ enum class FaultKind {
   kHang,            // no answer until the client gives up or the service stops
   kCut,             // 200 announcing a whole body, then the connection closes halfway through it
   kEmpty,           // 200 with an empty body
+  // Answers a client must bound (200 unless the fault names a status):
+  kEndless,     // a chunked offering list that never ends, until the client goes or the service stops
+  kHugeLength,  // Content-Length: 8 GiB, then that list without end
+  kHugeHeader,  // a header line of 1 MiB and 1,000 more of 1,000 bytes, then a small list
 };
 
 // What the provisioning catalog says about itself.
@@ -46,10 +50,15 @@ enum class ProvisioningMode {
 
 struct Fault {
   FaultKind kind = FaultKind::kNone;
-  int status = 500;  // for the three error kinds
+  // The answer's status: the three error kinds' (500 unless set), and the status the answers
+  // that must be bounded carry instead of 200 when set.
+  std::optional<int> status = std::nullopt;
   std::set<Listener> listeners = {Listener::kConsole, Listener::kProvisioning};
   int count = 0;  // number of requests it hits before it clears itself; 0: until replaced
 };
+
+// The status a fault's answer carries.
+int StatusOf(const Fault& fault);
 
 // The names the command line and the control API use for these values.
 std::string_view ListenerName(Listener listener);

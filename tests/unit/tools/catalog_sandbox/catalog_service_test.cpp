@@ -2,6 +2,9 @@
 // switches and its counts.
 #include "catalog_service.h"
 
+#include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -563,6 +566,74 @@ TEST_F(CatalogServiceTest, HangingAnswerEndsWhenTheServiceStops) {
   waiting.join();
 }
 
+// The answers a client must bound: their status and what they announce, a body that reads as an
+// offering list, and an end once the client goes: more of them than the service has workers,
+// each left after 1 MiB (one that went on sending would keep its worker, and the last requests
+// would go unanswered); the endless one also ends when the service stops.
+TEST_F(CatalogServiceTest, AnswersWithoutEndStopWhenTheClientGoes) {
+  struct Case {
+    FaultKind kind;
+    std::optional<int> status;
+    int answer_status;
+    std::string content_length;
+  };
+  const Case cases[] = {
+      {FaultKind::kEndless, std::nullopt, 200, ""},
+      {FaultKind::kEndless, 500, 500, ""},
+      {FaultKind::kHugeLength, std::nullopt, 200, "8589934592"},
+      {FaultKind::kHugeLength, 503, 503, "8589934592"},
+  };
+  constexpr size_t kEnough = 1024 * 1024;
+  auto take = [&](httplib::Client& client, int& status, std::string& length, std::string& body,
+                  const std::function<bool()>& more) {
+    body.clear();
+    return client.Get(
+        "/", {{"Authorization", service_.access_token()}},
+        [&](const httplib::Response& res) {
+          status = res.status;
+          length = res.get_header_value("Content-Length");
+          return true;
+        },
+        [&](const char* data, size_t size) {
+          body.append(data, size);
+          return more();
+        });
+  };
+  for (const Case& c : cases) {
+    const std::string name(FaultKindName(c.kind));
+    service_.SetFault(Fault{c.kind, c.status, {Listener::kConsole}});
+    for (int i = 0; i < 20; ++i) {
+      auto client = ClientFor(service_.console_url());
+      int status = 0;
+      std::string length, body;
+      const auto result = take(*client, status, length, body, [&] { return body.size() < kEnough; });
+      ASSERT_EQ(result.error(), httplib::Error::Canceled) << name << " request " << i;
+      EXPECT_EQ(status, c.answer_status) << name;
+      EXPECT_EQ(length, c.content_length) << name;
+      EXPECT_TRUE(body.starts_with(R"({"total_results":12,"total_pages":1,"prev_url":null,"next_url":null,)"
+                                   R"("resources":[{"metadata":{"guid":)"))
+          << name << ": " << body.substr(0, 200);
+      EXPECT_NE(body.find(R"(}},{"metadata":{"guid":)", kEnough / 2), std::string::npos) << name;
+    }
+  }
+
+  service_.SetFault(Fault{FaultKind::kEndless});
+  std::atomic<size_t> received{0};
+  std::thread reading([&] {
+    auto client = ClientFor(service_.console_url());
+    int status = 0;
+    std::string length, body;
+    take(*client, status, length, body, [&] {
+      received = body.size();
+      body.clear();
+      return true;
+    });
+  });
+  while (received == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  service_.Stop();
+  reading.join();
+}
+
 TEST_F(CatalogServiceTest, ProvisioningModes) {
   struct Case {
     ProvisioningMode mode;
@@ -614,7 +685,8 @@ TEST_F(CatalogServiceTest, ControlApiSetsTheSwitches) {
   };
   const Bad bad[] = {
       {"fault?kind=explode",
-       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut, empty)"},
+       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut, empty, "
+       "endless, huge-length, huge-header)"},
       {"fault?kind=error&status=200", "fault status must be a number from 400 to 599"},
       {"fault?kind=error&on=console,web", "unknown listener 'web' (console, provisioning, token, all)"},
       {"fault?kind=error&count=-1", "fault count must be a number from 0 to 1000000"},

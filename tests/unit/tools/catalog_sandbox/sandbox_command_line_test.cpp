@@ -49,7 +49,8 @@ TEST(SandboxCommandLineTest, RefusesBadArgumentsWithUsage) {
       {{"--offerings", "-5"}, "bad value for --offerings: -5"},
       {{"--provisioning", "maybe"}, "--provisioning must be on, off or info-404"},
       {{"--fault", "explode"},
-       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut, empty)"},
+       "unknown fault 'explode' (none, error, error-no-message, error-text, garbage, hang, cut, empty, "
+       "endless, huge-length, huge-header)"},
       {{"--fault", "error", "--fault-on", "web"},
        "unknown listener 'web' (console, provisioning, token, all)"},
       {{"--ca-file", "ca.pem"}, "--ca-file needs --https"},

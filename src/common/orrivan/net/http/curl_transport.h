@@ -18,7 +18,8 @@ namespace offerdesk::common::http {
 // encoding, and never follows redirects itself (HttpClient does, so that every hop passes
 // through the layers above). Exchanges are serialised: one at a time per transport. A failed
 // exchange says what happened in plain words (refused, name not found, certificate not
-// trusted, timed out, stalled, cut short), with libcurl's own text where it adds a detail.
+// trusted, timed out, stalled, cut short, too large), with libcurl's own text where it adds a
+// detail.
 class CurlTransport : public Transport {
  public:
   explicit CurlTransport(TransportOptions options = {});

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,12 @@ struct Exchange {
   curl_off_t seen_sent = 0;
   std::chrono::milliseconds stall_limit{0};
   bool stalled = false;
+  // What the answer may take: its head (counted as it arrives) and its body.
+  std::size_t head_bytes = 0;
+  std::size_t max_body_bytes = kMaxBodySize;
+  bool head_too_large = false;
+  bool body_too_large = false;
+  bool out_of_memory = false;
 };
 
 void Received(Exchange& ex) {
@@ -50,10 +57,20 @@ void Received(Exchange& ex) {
   ex.last_activity = Clock::now();
 }
 
+// A callback's answer that makes libcurl give the exchange up (CURLE_WRITE_ERROR).
+constexpr size_t kGiveUp = CURL_WRITEFUNC_ERROR;
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   Received(*ex);
   size_t length = size * count;
+  // libcurl holds one header line at a time (and refuses one over 100 KiB itself); the lines
+  // together are bounded here.
+  ex->head_bytes += length;
+  if (ex->head_bytes > kMaxHeadSize) {
+    ex->head_too_large = true;
+    return kGiveUp;
+  }
   std::string_view line(data, length);
   if (line.starts_with("HTTP/")) {
     // A new status line: an interim (1xx) answer is replaced by the final one.
@@ -90,10 +107,16 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   ex->response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
                                     std::string(TrimHeaderSpace(content.substr(colon + 1))));
   const int status = ex->response.status_code;
-  if (status >= 200 && status != 204 && status != 304 &&
+  if (ex->expects_body && status >= 200 && status != 204 && status != 304 &&
       helpers::EqualFold(ex->response.headers.back().first, "Content-Length")) {
+    const std::string& announced = ex->response.headers.back().second;
+    // More than is accepted is given up before a byte of it arrives.
+    if (AnnouncesMoreThan(announced, ex->max_body_bytes)) {
+      ex->body_too_large = true;
+      return kGiveUp;
+    }
     // Room for the body, received into one buffer (none for HEAD).
-    if (ex->expects_body) ReserveBody(ex->response.body, ex->response.headers.back().second);
+    ReserveBody(ex->response.body, announced);
   }
   return length;
 }
@@ -101,8 +124,19 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   Received(*ex);
-  ex->response.body.append(data, size * count);
-  return size * count;
+  const size_t length = size * count;
+  // No exception may pass through libcurl.
+  try {
+    if (!MakeRoomForBody(ex->response.body, length, ex->max_body_bytes)) {
+      ex->body_too_large = true;
+      return kGiveUp;
+    }
+  } catch (const std::bad_alloc&) {
+    ex->out_of_memory = true;
+    return kGiveUp;
+  }
+  ex->response.body.append(data, length);
+  return length;
 }
 
 // libcurl calls this at least about once a second while an exchange lasts, data or not, so a
@@ -138,6 +172,11 @@ struct Failure {
   std::chrono::milliseconds stall_limit{0};
   bool stalled = false;
   bool received = false;
+  bool head_done = false;  // the final answer's head had arrived whole
+  bool head_too_large = false;
+  bool body_too_large = false;
+  bool out_of_memory = false;
+  std::size_t max_body_bytes = 0;
 };
 
 // The reason shown after `Get "<url>": `, in words a user can act on. libcurl's texts are kept
@@ -145,6 +184,9 @@ struct Failure {
 // ("Couldn't connect to server", "Callback aborted") would not say what happened.
 std::string Reason(const Failure& f, const Url& url) {
   const std::string detail(f.curl_text);
+  if (f.head_too_large) return HeadTooLarge(kMaxHeadSize);
+  if (f.body_too_large) return BodyTooLarge(f.max_body_bytes);
+  if (f.out_of_memory) return OutOfMemoryForBody();
   switch (f.code) {
     case CURLE_ABORTED_BY_CALLBACK:
       // Only the stall watch aborts.
@@ -177,6 +219,10 @@ std::string Reason(const Failure& f, const Url& url) {
       return "the connection broke while the answer was arriving (" + detail + ")";
     case CURLE_SEND_ERROR:
       return BrokeWhileSending(detail);
+    case CURLE_OUT_OF_MEMORY:
+      // libcurl's answer to a header line longer than it takes (100 KiB).
+      if (!f.head_done) return HeadTooLarge(kMaxHeadSize);
+      break;
     default:
       break;
   }
@@ -289,7 +335,8 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(impl_->options.keep_alive.count()));
   // A multi-megabyte answer in a few dozen reads rather than hundreds.
   set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-  // The body is delivered as the server sent it: no compressed encoding is asked for.
+  // The body is delivered as the server sent it: no compressed encoding is asked for. (Were one
+  // ever asked for, the body limit would have to apply to the inflated size, in OnBody.)
   set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -303,6 +350,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_WRITEDATA, static_cast<void*>(&ex));
   // A time limit the user set holds alone, however long the server stays silent within it.
   ex.stall_limit = timeout_ms == 0 ? impl_->options.stall_limit : std::chrono::milliseconds(0);
+  ex.max_body_bytes = impl_->options.max_body_bytes;
   set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&ex));
   set(CURLOPT_NOPROGRESS, 0L);
@@ -375,6 +423,11 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     failure.stall_limit = ex.stall_limit;
     failure.stalled = ex.stalled;
     failure.received = ex.received;
+    failure.head_done = ex.headers_done;
+    failure.head_too_large = ex.head_too_large;
+    failure.body_too_large = ex.body_too_large;
+    failure.out_of_memory = ex.out_of_memory;
+    failure.max_body_bytes = ex.max_body_bytes;
     return errors::Fail(TransportError(request, Reason(failure, request.url)));
   }
   long code = 0;

@@ -41,6 +41,21 @@ std::optional<std::uint64_t> AnnouncedLength(std::string_view content_length) {
   return size;
 }
 
+bool AnnouncesMoreThan(std::string_view content_length, std::size_t limit) {
+  if (content_length.empty()) return false;
+  std::uint64_t size = 0;
+  bool more = false;
+  for (char c : content_length) {
+    if (c < '0' || c > '9') return false;
+    // Once past the limit it stays past it, however many digits follow.
+    if (!more) {
+      size = size * 10 + static_cast<std::uint64_t>(c - '0');
+      more = size > limit;
+    }
+  }
+  return more;
+}
+
 void ReserveBody(std::string& body, std::string_view content_length) {
   const std::optional<std::uint64_t> size = AnnouncedLength(content_length);
   if (!size) return;
@@ -49,6 +64,30 @@ void ReserveBody(std::string& body, std::string_view content_length) {
   } catch (const std::bad_alloc&) {
     // The body still grows as it arrives.
   }
+}
+
+bool MakeRoomForBody(std::string& body, std::size_t more, std::size_t limit) {
+  if (body.size() > limit || more > limit - body.size()) return false;
+  const std::size_t needed = body.size() + more;
+  if (needed <= body.capacity()) return true;
+  // Doubling, except that a buffer past a quarter of the limit goes to the limit at once: the
+  // last copy is then of at most half the limit, never of nearly all of it.
+  const std::size_t doubled = body.capacity() > limit / 4 ? limit : body.capacity() * 2;
+  // A new string takes the room asked for exactly; reserve() on a full one would double it
+  // anyway, past the limit.
+  std::string grown;
+  grown.reserve(std::max(needed, doubled));
+  grown.append(body);
+  body.swap(grown);
+  return true;
+}
+
+std::string Bytes(std::size_t size) {
+  constexpr std::size_t kKiB = 1024;
+  constexpr std::size_t kMiB = 1024 * kKiB;
+  if (size >= kMiB && size % kMiB == 0) return std::to_string(size / kMiB) + " MiB";
+  if (size >= kKiB && size % kKiB == 0) return std::to_string(size / kKiB) + " KiB";
+  return std::to_string(size) + " bytes";
 }
 
 std::string Seconds(std::chrono::milliseconds duration) {
@@ -89,5 +128,16 @@ std::string ClosedWithoutAnswer() { return "the server closed the connection wit
 std::string BrokeWhileSending(std::string_view detail) {
   return "the connection broke while the request was being sent" + InParentheses(detail);
 }
+
+std::string BodyTooLarge(std::size_t limit) {
+  return "the answer is larger than " + Bytes(limit) + ", the most this program accepts; given up";
+}
+
+std::string HeadTooLarge(std::size_t limit) {
+  return "the answer's head is larger than " + Bytes(limit) +
+         " (too many or too long header lines); given up";
+}
+
+std::string OutOfMemoryForBody() { return "out of memory for the response body"; }
 
 }  // namespace offerdesk::common::http

@@ -15,7 +15,8 @@ namespace offerdesk::common::http {
 // Windows certificate store, always; proxies come from the standard environment variables
 // (http proxies, as WinHTTP speaks no other kind); no compressed encoding is asked for; WinHTTP's
 // own redirects, cookies and authentication are off, so the layers above see every answer as
-// sent. Exchanges are serialised: one at a time per transport.
+// sent. An answer's head and body are bounded as the POSIX transport bounds them. Exchanges are
+// serialised: one at a time per transport.
 class WinHttpTransport : public Transport {
  public:
   explicit WinHttpTransport(TransportOptions options = {});

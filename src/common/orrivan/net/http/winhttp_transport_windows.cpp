@@ -230,6 +230,9 @@ std::string Reason(const Failure& f, const Url& url) {
       return BrokeWhileSending("");
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
       return "the server's answer is not valid HTTP";
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+      // Past WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, set to the shared head limit.
+      return HeadTooLarge(kMaxHeadSize);
     default:
       break;
   }
@@ -410,6 +413,9 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   // Redirects are HttpClient's; cookies and authentication the layers above handle themselves.
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   ::WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+  // The head limit both transports share (WinHTTP's own default is 64 KB).
+  DWORD max_head = static_cast<DWORD>(kMaxHeadSize);
+  ::WinHttpSetOption(h, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &max_head, sizeof max_head);
 
   if (proxy_credentials) {
     // Basic credentials, sent with the first request as libcurl sends them (WinHTTP's own
@@ -520,6 +526,8 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
   DWORD head_size = 0;
   ::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                         WINHTTP_NO_OUTPUT_BUFFER, &head_size, WINHTTP_NO_HEADER_INDEX);
+  // Some stacks take any head, their option notwithstanding: the limit holds here too.
+  if (head_size / sizeof(wchar_t) > kMaxHeadSize) return fail(HeadTooLarge(kMaxHeadSize));
   if (head_size > 0) {
     std::wstring head(head_size / sizeof(wchar_t) + 1, L'\0');
     DWORD size = static_cast<DWORD>(head.size() * sizeof(wchar_t));
@@ -538,7 +546,10 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
 
   if (request.method == "HEAD" || response.status_code == 204 || response.status_code == 304) return response;
   failure.stage = Stage::kReceivingBody;
+  const std::size_t max_body = impl_->options.max_body_bytes;
   const std::string content_length = response.GetHeader("Content-Length");
+  // More than is accepted is given up before a byte of it is read.
+  if (AnnouncesMoreThan(content_length, max_body)) return fail(BodyTooLarge(max_body));
   ReserveBody(response.body, content_length);
   const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
   // Bytes an announced length still expects, for the message of an answer cut short.
@@ -559,12 +570,15 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
     }
     if (available == 0) break;
     // Only what has arrived: the buffer reserved from Content-Length is never outgrown by a read.
+    // (No compressed encoding is asked for; were one ever, the limit would apply to what
+    // WinHTTP inflates, as here.)
     const DWORD wanted = std::min(available, kReadSize);
     const std::size_t used = response.body.size();
     try {
+      if (!MakeRoomForBody(response.body, wanted, max_body)) return fail(BodyTooLarge(max_body));
       response.body.resize(used + wanted);
     } catch (const std::bad_alloc&) {
-      return fail("out of memory for the response body");
+      return fail(OutOfMemoryForBody());
     }
     DWORD read = 0;
     const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);

@@ -88,6 +88,53 @@ class CurlTransportTest : public ::testing::Test {
         return sink.write("x", 1);
       });
     });
+    // Answers of a size the test names: `n` bytes with a Content-Length, or chunked, or without
+    // end; a Content-Length of 8 GiB followed by nothing until the test ends; a head of `n`
+    // lines of 1 KiB, or one line of 1 MiB. `status`, when given, is the answer's status.
+    auto status = [](const httplib::Request& req) {
+      return req.has_param("status") ? std::stoi(req.get_param_value("status")) : 200;
+    };
+    auto size = [](const httplib::Request& req) { return std::stoul(req.get_param_value("n")); };
+    server_.server().Get("/sized", [=](const httplib::Request& req, httplib::Response& res) {
+      res.status = status(req);
+      res.set_content(std::string(size(req), 'x'), "text/plain");
+    });
+    server_.server().Get("/chunked", [=](const httplib::Request& req, httplib::Response& res) {
+      res.status = status(req);
+      res.set_chunked_content_provider("text/plain", [n = size(req)](size_t offset, httplib::DataSink& sink) {
+        if (offset == n) {
+          sink.done();
+          return true;
+        }
+        const std::string piece(std::min<size_t>(n - offset, 1000), 'x');
+        return sink.write(piece.data(), piece.size());
+      });
+    });
+    server_.server().Get("/endless", [=](const httplib::Request& req, httplib::Response& res) {
+      res.status = status(req);
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        static const std::string piece(16 * 1024, 'x');
+        return sink.write(piece.data(), piece.size());
+      });
+    });
+    server_.server().Get("/announced", [this, status](const httplib::Request& req, httplib::Response& res) {
+      res.status = status(req);
+      res.set_content_provider(
+          std::size_t{8} << 30, "text/plain", [this](size_t, size_t, httplib::DataSink&) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, std::chrono::seconds(20), [this] { return release_; });
+            return false;
+          });
+    });
+    server_.server().Get("/many-headers", [=](const httplib::Request& req, httplib::Response& res) {
+      for (size_t i = 0; i < size(req); ++i)
+        res.set_header("X-Line-" + std::to_string(i), std::string(1000, 'h'));
+      res.set_content("small", "text/plain");
+    });
+    server_.server().Get("/long-header", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("X-Long", std::string(1024 * 1024, 'h'));
+      res.set_content("small", "text/plain");
+    });
     server_.Start();
   }
 
@@ -253,6 +300,77 @@ TEST_F(CurlTransportTest, StallLimitLetsASlowSteadyAnswerArrive) {
   auto response = transport.RoundTrip(request);
   ASSERT_TRUE(response) << response.error().Message();
   EXPECT_EQ(response->body, std::string(30, 'x'));
+}
+
+// An answer larger than the transport accepts is given up as soon as it passes the limit, or at
+// once when its Content-Length says so (the announced answer here never sends a byte of its
+// body), error answers alike; one of exactly the limit arrives whole. The connection is left in
+// no state that troubles the next exchange.
+TEST_F(CurlTransportTest, AnAnswerLargerThanTheLimitIsGivenUp) {
+  struct Case {
+    std::string method;
+    std::string target;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"GET", "/sized?n=65536", true},  {"GET", "/chunked?n=65536", true},
+      {"GET", "/sized?n=65537", false}, {"GET", "/chunked?n=65537", false},
+      {"GET", "/endless", false},       {"GET", "/endless?status=500", false},
+      {"GET", "/announced", false},     {"GET", "/announced?status=503", false},
+      {"HEAD", "/announced", true},  // no body to come
+  };
+  TransportOptions options;
+  options.max_body_bytes = 64 * 1024;
+  CurlTransport transport(options);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.target);
+    HttpRequest request = MustRequest(c.method, server_.url() + c.target);
+    auto response = transport.RoundTrip(request);
+    if (c.ok) {
+      ASSERT_TRUE(response) << response.error().Message();
+      EXPECT_EQ(response->body.size(), c.method == "HEAD" ? 0 : options.max_body_bytes);
+    } else {
+      ASSERT_FALSE(response) << response->status_code;
+      EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+      EXPECT_EQ(response.error().Message(),
+                "Get \"" + server_.url() + c.target +
+                    "\": the answer is larger than 64 KiB, the most this program accepts; given up");
+    }
+    HttpRequest next = MustRequest("GET", server_.url() + "/ping");
+    auto after = transport.RoundTrip(next);
+    ASSERT_TRUE(after) << after.error().Message();
+    EXPECT_EQ(after->body, "answer to GET");
+  }
+}
+
+// A head of too many or too long header lines is given up with the same words whichever limit
+// met it: the transport's own on the lines together, or libcurl's on one line.
+TEST_F(CurlTransportTest, AHeadLargerThanTheLimitIsGivenUp) {
+  struct Case {
+    std::string target;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/many-headers?n=200", true},
+      {"/many-headers?n=300", false},
+      {"/long-header", false},
+  };
+  CurlTransport transport;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    HttpRequest request = MustRequest("GET", server_.url() + c.target);
+    auto response = transport.RoundTrip(request);
+    if (c.ok) {
+      ASSERT_TRUE(response) << response.error().Message();
+      EXPECT_EQ(response->body, "small");
+    } else {
+      ASSERT_FALSE(response);
+      EXPECT_EQ(
+          response.error().Message(),
+          "Get \"" + server_.url() + c.target +
+              "\": the answer's head is larger than 256 KiB (too many or too long header lines); given up");
+    }
+  }
 }
 
 TEST_F(CurlTransportTest, RefusedConnectionIsATransportError) {
