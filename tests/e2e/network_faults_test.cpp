@@ -231,9 +231,9 @@ TEST_F(NetworkFaultsTest, EachFaultEndsWithAClearMessageStatusOneAndNoSecret) {
 // shown of what arrived.
 TEST_F(NetworkFaultsTest, AnAnswerTooLargeEndsWithTheLimitNamed) {
   const std::string console = service_->console_url() + kListPath;
-  const std::string too_large = "the answer is larger than 256 MiB, the most this program accepts; given up";
+  const std::string too_large = "the answer is larger than 256 MiB, the most offerdesk accepts; given up";
   const std::string head_too_large =
-      "the answer's head is larger than 256 KiB (too many or too long header lines); given up";
+      "the answer's headers are larger than 256 KiB in all (too many or too long header lines); given up";
   struct Case {
     std::string what;
     Fault fault;
@@ -247,7 +247,7 @@ TEST_F(NetworkFaultsTest, AnAnswerTooLargeEndsWithTheLimitNamed) {
        "Get \"" + console + "\": " + too_large + "\n\n"},
       {"8 GiB announced", Fault{FaultKind::kHugeLength}, false,
        "Get \"" + console + "\": " + too_large + "\n\n"},
-      {"a header line of 50 MiB", Fault{FaultKind::kHugeHeader}, false,
+      {"a header line of 1 MiB and 1,000 more lines", Fault{FaultKind::kHugeHeader}, false,
        "Get \"" + console + "\": " + head_too_large + "\n\n"},
       {"8 GiB announced by the token server", Fault{FaultKind::kHugeLength, {}, {Listener::kToken}}, true,
        "\nAuthentication failed. Unable to refresh auth token: Post \"" + service_->token_url() +

@@ -60,18 +60,11 @@ void Received(Exchange& ex) {
 // A callback's answer that makes libcurl give the exchange up (CURLE_WRITE_ERROR).
 constexpr size_t kGiveUp = CURL_WRITEFUNC_ERROR;
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* ex = static_cast<Exchange*>(user);
-  Received(*ex);
-  size_t length = size * count;
-  // libcurl holds one header line at a time (and refuses one over 100 KiB itself); the lines
-  // together are bounded here.
-  ex->head_bytes += length;
-  if (ex->head_bytes > kMaxHeadSize) {
-    ex->head_too_large = true;
-    return kGiveUp;
-  }
-  std::string_view line(data, length);
+// Takes one line of the answer's head (or of its trailers).
+size_t TakeHeaderLine(Exchange* ex, std::string_view line) {
+  const size_t length = line.size();
+  // Trailers are not the answer's: a trailer line that reads like a status line replaces nothing.
+  if (ex->headers_done) return length;
   if (line.starts_with("HTTP/")) {
     // A new status line: an interim (1xx) answer is replaced by the final one.
     std::string_view status = TrimHeaderSpace(line);
@@ -86,10 +79,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       ex->response.status_code = value;
     }
     ex->in_final_headers = true;
-    ex->headers_done = false;
     return length;
   }
-  if (ex->headers_done) return length;
   std::string_view content = TrimHeaderSpace(line);
   if (content.empty()) {
     if (ex->response.status_code >= 200) ex->headers_done = true;
@@ -119,6 +110,26 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     ReserveBody(ex->response.body, announced);
   }
   return length;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  Received(*ex);
+  const size_t length = size * count;
+  // libcurl holds one header line at a time (and refuses one over 100 KiB itself); the lines
+  // together, trailers included, are bounded here.
+  ex->head_bytes += length;
+  if (ex->head_bytes > kMaxHeadSize) {
+    ex->head_too_large = true;
+    return kGiveUp;
+  }
+  // No exception may pass through libcurl.
+  try {
+    return TakeHeaderLine(ex, std::string_view(data, length));
+  } catch (const std::bad_alloc&) {
+    ex->out_of_memory = true;
+    return kGiveUp;
+  }
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -186,7 +197,7 @@ std::string Reason(const Failure& f, const Url& url) {
   const std::string detail(f.curl_text);
   if (f.head_too_large) return HeadTooLarge(kMaxHeadSize);
   if (f.body_too_large) return BodyTooLarge(f.max_body_bytes);
-  if (f.out_of_memory) return OutOfMemoryForBody();
+  if (f.out_of_memory) return OutOfMemoryForAnswer();
   switch (f.code) {
     case CURLE_ABORTED_BY_CALLBACK:
       // Only the stall watch aborts.
@@ -220,8 +231,8 @@ std::string Reason(const Failure& f, const Url& url) {
     case CURLE_SEND_ERROR:
       return BrokeWhileSending(detail);
     case CURLE_OUT_OF_MEMORY:
-      // libcurl's answer to a header line longer than it takes (100 KiB).
-      if (!f.head_done) return HeadTooLarge(kMaxHeadSize);
+      // libcurl's answer to a header line longer than it takes (100 KiB), once the head began.
+      if (f.received && !f.head_done) return HeadTooLarge(kMaxHeadSize);
       break;
     default:
       break;

@@ -130,14 +130,14 @@ std::string BrokeWhileSending(std::string_view detail) {
 }
 
 std::string BodyTooLarge(std::size_t limit) {
-  return "the answer is larger than " + Bytes(limit) + ", the most this program accepts; given up";
+  return "the answer is larger than " + Bytes(limit) + ", the most offerdesk accepts; given up";
 }
 
 std::string HeadTooLarge(std::size_t limit) {
-  return "the answer's head is larger than " + Bytes(limit) +
-         " (too many or too long header lines); given up";
+  return "the answer's headers are larger than " + Bytes(limit) +
+         " in all (too many or too long header lines); given up";
 }
 
-std::string OutOfMemoryForBody() { return "out of memory for the response body"; }
+std::string OutOfMemoryForAnswer() { return "out of memory while receiving the answer"; }
 
 }  // namespace offerdesk::common::http

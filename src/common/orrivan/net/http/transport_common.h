@@ -76,6 +76,7 @@ std::string BodyTooLarge(std::size_t limit);
 // Status line and header lines passed `limit`, or one header line was longer than the HTTP
 // library takes.
 std::string HeadTooLarge(std::size_t limit);
-std::string OutOfMemoryForBody();
+// Memory ran out while the answer was being received.
+std::string OutOfMemoryForAnswer();
 
 }  // namespace offerdesk::common::http

@@ -578,7 +578,7 @@ errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request)
       if (!MakeRoomForBody(response.body, wanted, max_body)) return fail(BodyTooLarge(max_body));
       response.body.resize(used + wanted);
     } catch (const std::bad_alloc&) {
-      return fail(OutOfMemoryForBody());
+      return fail(OutOfMemoryForAnswer());
     }
     DWORD read = 0;
     const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);

@@ -334,7 +334,7 @@ TEST_F(CurlTransportTest, AnAnswerLargerThanTheLimitIsGivenUp) {
       EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
       EXPECT_EQ(response.error().Message(),
                 "Get \"" + server_.url() + c.target +
-                    "\": the answer is larger than 64 KiB, the most this program accepts; given up");
+                    "\": the answer is larger than 64 KiB, the most offerdesk accepts; given up");
     }
     HttpRequest next = MustRequest("GET", server_.url() + "/ping");
     auto after = transport.RoundTrip(next);
@@ -365,10 +365,9 @@ TEST_F(CurlTransportTest, AHeadLargerThanTheLimitIsGivenUp) {
       EXPECT_EQ(response->body, "small");
     } else {
       ASSERT_FALSE(response);
-      EXPECT_EQ(
-          response.error().Message(),
-          "Get \"" + server_.url() + c.target +
-              "\": the answer's head is larger than 256 KiB (too many or too long header lines); given up");
+      EXPECT_EQ(response.error().Message(), "Get \"" + server_.url() + c.target +
+                                                "\": the answer's headers are larger than 256 KiB in all "
+                                                "(too many or too long header lines); given up");
     }
   }
 }
