@@ -60,7 +60,7 @@ void ReserveBody(std::string& body, std::string_view content_length) {
   const std::optional<std::uint64_t> size = AnnouncedLength(content_length);
   if (!size) return;
   try {
-    body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kMaxBodyReservation)));
+    body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kMaxBodySize)));
   } catch (const std::bad_alloc&) {
     // The body still grows as it arrives.
   }

@@ -11,10 +11,6 @@
 // the failures both can run into, so that a failure reads the same whichever transport met it.
 namespace offerdesk::common::http {
 
-// The most room a response's Content-Length sets aside for its body before it arrives; a larger
-// body grows as it comes (a server may announce more than it sends).
-inline constexpr std::size_t kMaxBodyReservation = 256 * 1024 * 1024;
-
 // The largest response body accepted, error answers and the token server's included: a server
 // that sends without end (or announces gigabytes) is given up, never read until memory runs
 // out. The largest plausible catalogue, 100,000 offerings, is 82 MB. No compressed encoding is
@@ -41,10 +37,10 @@ std::optional<std::uint64_t> AnnouncedLength(std::string_view content_length);
 // value passes it. Anything else announces nothing a transport can hold the server to.
 bool AnnouncesMoreThan(std::string_view content_length, std::size_t limit);
 
-// Sets aside room in `body` for what `content_length` announces, up to kMaxBodyReservation, so
-// that a body of megabytes is received into one buffer, not copied from one doubling to the
-// next. Running out of memory here only loses the saving. The caller has refused a length over
-// its body limit before.
+// Sets aside room in `body` for what `content_length` announces, up to kMaxBodySize, so that a
+// body of megabytes is received into one buffer, not copied from one doubling to the next.
+// Running out of memory here only loses the saving. The caller has refused a length over its
+// body limit before.
 void ReserveBody(std::string& body, std::string_view content_length);
 
 // Makes room in `body` for `more` bytes, when the body then stays within `limit`; false, and
