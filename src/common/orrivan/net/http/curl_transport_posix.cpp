@@ -29,6 +29,9 @@ constexpr long kReceiveBufferSize = 256 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
+// Why a callback made libcurl give the exchange up.
+enum class GivenUp { kNo, kHeadTooLarge, kBodyTooLarge, kOutOfMemory };
+
 // Collects the response while libcurl reads it, and watches the connection for a stall.
 struct Exchange {
   HttpResponse response;
@@ -47,9 +50,7 @@ struct Exchange {
   // What the answer may take: its head (counted as it arrives) and its body.
   std::size_t head_bytes = 0;
   std::size_t max_body_bytes = kMaxBodySize;
-  bool head_too_large = false;
-  bool body_too_large = false;
-  bool out_of_memory = false;
+  GivenUp given_up = GivenUp::kNo;
 };
 
 void Received(Exchange& ex) {
@@ -103,7 +104,7 @@ size_t TakeHeaderLine(Exchange* ex, std::string_view line) {
     const std::string& announced = ex->response.headers.back().second;
     // More than is accepted is given up before a byte of it arrives.
     if (AnnouncesMoreThan(announced, ex->max_body_bytes)) {
-      ex->body_too_large = true;
+      ex->given_up = GivenUp::kBodyTooLarge;
       return kGiveUp;
     }
     // Room for the body, received into one buffer (none for HEAD).
@@ -120,14 +121,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   // together, trailers included, are bounded here.
   ex->head_bytes += length;
   if (ex->head_bytes > kMaxHeadSize) {
-    ex->head_too_large = true;
+    ex->given_up = GivenUp::kHeadTooLarge;
     return kGiveUp;
   }
   // No exception may pass through libcurl.
   try {
     return TakeHeaderLine(ex, std::string_view(data, length));
   } catch (const std::bad_alloc&) {
-    ex->out_of_memory = true;
+    ex->given_up = GivenUp::kOutOfMemory;
     return kGiveUp;
   }
 }
@@ -139,11 +140,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   // No exception may pass through libcurl.
   try {
     if (!MakeRoomForBody(ex->response.body, length, ex->max_body_bytes)) {
-      ex->body_too_large = true;
+      ex->given_up = GivenUp::kBodyTooLarge;
       return kGiveUp;
     }
   } catch (const std::bad_alloc&) {
-    ex->out_of_memory = true;
+    ex->given_up = GivenUp::kOutOfMemory;
     return kGiveUp;
   }
   ex->response.body.append(data, length);
@@ -184,9 +185,7 @@ struct Failure {
   bool stalled = false;
   bool received = false;
   bool head_done = false;  // the final answer's head had arrived whole
-  bool head_too_large = false;
-  bool body_too_large = false;
-  bool out_of_memory = false;
+  GivenUp given_up = GivenUp::kNo;
   std::size_t max_body_bytes = 0;
 };
 
@@ -195,9 +194,16 @@ struct Failure {
 // ("Couldn't connect to server", "Callback aborted") would not say what happened.
 std::string Reason(const Failure& f, const Url& url) {
   const std::string detail(f.curl_text);
-  if (f.head_too_large) return HeadTooLarge(kMaxHeadSize);
-  if (f.body_too_large) return BodyTooLarge(f.max_body_bytes);
-  if (f.out_of_memory) return OutOfMemoryForAnswer();
+  switch (f.given_up) {
+    case GivenUp::kHeadTooLarge:
+      return HeadTooLarge(kMaxHeadSize);
+    case GivenUp::kBodyTooLarge:
+      return BodyTooLarge(f.max_body_bytes);
+    case GivenUp::kOutOfMemory:
+      return OutOfMemoryForAnswer();
+    case GivenUp::kNo:
+      break;
+  }
   switch (f.code) {
     case CURLE_ABORTED_BY_CALLBACK:
       // Only the stall watch aborts.
@@ -435,9 +441,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     failure.stalled = ex.stalled;
     failure.received = ex.received;
     failure.head_done = ex.headers_done;
-    failure.head_too_large = ex.head_too_large;
-    failure.body_too_large = ex.body_too_large;
-    failure.out_of_memory = ex.out_of_memory;
+    failure.given_up = ex.given_up;
     failure.max_body_bytes = ex.max_body_bytes;
     return errors::Fail(TransportError(request, Reason(failure, request.url)));
   }
