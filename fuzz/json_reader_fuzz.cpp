@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(first.has_value() == read.has_value());
   if (!first) {
     FUZZ_CHECK(first.error().Message() == read.error().Message());
-    FUZZ_CHECK(first.error().kind() == read.error().kind());
+    FUZZ_CHECK(first.error().GetKind() == read.error().GetKind());
     return 0;
   }
   FUZZ_CHECK(events.result == *first);

@@ -65,8 +65,8 @@ PluginConfigImpl::PluginConfigImpl(std::unique_ptr<configuration::Persistor> per
     : persistor_(std::move(persistor)) {}
 
 void PluginConfigImpl::ensureLoaded() {
-  if (initOnce_) return;
-  initOnce_ = true;
+  if (init_once_) return;
+  init_once_ = true;
   auto loaded = persistor_->Load();
   if (loaded) {
     if (loaded->is_object()) {

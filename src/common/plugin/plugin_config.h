@@ -83,7 +83,7 @@ class PluginConfigImpl final : public PluginConfig {
   // Loads the file on first use; raises errors::Failure when it cannot.
   void ensureLoaded();
 
-  bool initOnce_ = false;  // set once the load has been attempted, so it happens once
+  bool init_once_ = false;  // set once the load has been attempted, so it happens once
   nlohmann::json data_ = nlohmann::json::object();
   std::unique_ptr<configuration::Persistor> persistor_;
 };

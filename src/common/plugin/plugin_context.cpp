@@ -21,47 +21,47 @@ class PluginContextImpl : public PluginContext {
   PluginContextImpl(std::shared_ptr<configuration::ReadWriter> coreConfig,
                     std::unique_ptr<plugin::PluginConfig> pluginConfig, std::string pluginPath,
                     std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher)
-      : coreConfig_(std::move(coreConfig)),
-        pluginConfig_(std::move(pluginConfig)),
-        pluginPath_(std::move(pluginPath)),
-        tokenRefresher_(std::move(tokenRefresher)) {}
+      : core_config_(std::move(coreConfig)),
+        plugin_config_(std::move(pluginConfig)),
+        plugin_path_(std::move(pluginPath)),
+        token_refresher_(std::move(tokenRefresher)) {}
 
-  std::string AccessToken() override { return coreConfig_->AccessToken(); }
-  std::string ApiEndpoint() override { return coreConfig_->ApiEndpoint(); }
-  std::string ApiVersion() override { return coreConfig_->ApiVersion(); }
-  std::string AuthenticationEndpoint() override { return coreConfig_->AuthenticationEndpoint(); }
+  std::string AccessToken() override { return core_config_->AccessToken(); }
+  std::string ApiEndpoint() override { return core_config_->ApiEndpoint(); }
+  std::string ApiVersion() override { return core_config_->ApiVersion(); }
+  std::string AuthenticationEndpoint() override { return core_config_->AuthenticationEndpoint(); }
   std::string ColorEnabled() override {
-    return getFromEnvOrConfig(terminal::kColorEnvironmentVariable, coreConfig_->ColorEnabled());
+    return getFromEnvOrConfig(terminal::kColorEnvironmentVariable, core_config_->ColorEnabled());
   }
-  Organization CurrentOrg() override { return coreConfig_->OrganizationFields(); }
-  Space CurrentSpace() override { return coreConfig_->SpaceFields(); }
-  std::string DopplerEndpoint() override { return coreConfig_->DopplerEndpoint(); }
-  bool HasAPIEndpoint() override { return coreConfig_->HasAPIEndpoint(); }
-  bool HasOrganization() override { return coreConfig_->HasOrganization(); }
-  bool HasSpace() override { return coreConfig_->HasSpace(); }
-  bool IsLoggedIn() override { return coreConfig_->IsLoggedIn(); }
-  std::string Locale() override { return coreConfig_->Locale(); }
-  std::string LoggregatorEndpoint() override { return coreConfig_->LoggregatorEndpoint(); }
-  plugin::PluginConfig& PluginConfig() override { return *pluginConfig_; }
-  std::string PluginDirectory() override { return pluginPath_; }
+  Organization CurrentOrg() override { return core_config_->OrganizationFields(); }
+  Space CurrentSpace() override { return core_config_->SpaceFields(); }
+  std::string DopplerEndpoint() override { return core_config_->DopplerEndpoint(); }
+  bool HasAPIEndpoint() override { return core_config_->HasAPIEndpoint(); }
+  bool HasOrganization() override { return core_config_->HasOrganization(); }
+  bool HasSpace() override { return core_config_->HasSpace(); }
+  bool IsLoggedIn() override { return core_config_->IsLoggedIn(); }
+  std::string Locale() override { return core_config_->Locale(); }
+  std::string LoggregatorEndpoint() override { return core_config_->LoggregatorEndpoint(); }
+  plugin::PluginConfig& PluginConfig() override { return *plugin_config_; }
+  std::string PluginDirectory() override { return plugin_path_; }
 
   errors::Expected<std::string> TokenRefresh() override {
-    return token_refresher::RefreshStoredTokens(*tokenRefresher_, *coreConfig_);
+    return token_refresher::RefreshStoredTokens(*token_refresher_, *core_config_);
   }
 
   std::string Trace() override {
-    return getFromEnvOrConfig(trace::kTraceEnvironmentVariable, coreConfig_->Trace());
+    return getFromEnvOrConfig(trace::kTraceEnvironmentVariable, core_config_->Trace());
   }
-  std::string UaaEndpoint() override { return coreConfig_->UaaEndpoint(); }
-  std::string UserEmail() override { return coreConfig_->UserEmail(); }
-  std::string UserGuid() override { return coreConfig_->UserGuid(); }
-  std::string Username() override { return coreConfig_->Username(); }
+  std::string UaaEndpoint() override { return core_config_->UaaEndpoint(); }
+  std::string UserEmail() override { return core_config_->UserEmail(); }
+  std::string UserGuid() override { return core_config_->UserGuid(); }
+  std::string Username() override { return core_config_->Username(); }
 
  private:
-  std::shared_ptr<configuration::ReadWriter> coreConfig_;
-  std::unique_ptr<plugin::PluginConfig> pluginConfig_;
-  std::string pluginPath_;
-  std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher_;
+  std::shared_ptr<configuration::ReadWriter> core_config_;
+  std::unique_ptr<plugin::PluginConfig> plugin_config_;
+  std::string plugin_path_;
+  std::unique_ptr<token_refresher::TokenRefresher> token_refresher_;
 };
 
 }  // namespace

@@ -64,7 +64,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
   CatalogRepositoryImpl(std::shared_ptr<common::configuration::ReadWriter> config,
                         common::plugin::PluginContext& context,
                         std::unique_ptr<common::authenticated::RESTClientInterface> restClient)
-      : config_(std::move(config)), restClient_(std::move(restClient)), context_(context) {}
+      : config_(std::move(config)), rest_client_(std::move(restClient)), context_(context) {}
 
   Expected<models::ServiceBrokerInfo> CreateServiceBroker(const nlohmann::json& broker,
                                                           bool noBSSProxy) override {
@@ -99,7 +99,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
       const std::string& name) override {
     auto request = makeRequest("GET", name, std::nullopt, {});
     models::ServiceBrokerInfo info;
-    const auto sent = restClient_->Do(*request, common::rest::DecodeInto(info));
+    const auto sent = rest_client_->Do(*request, common::rest::DecodeInto(info));
     // Not there, whatever the body says and whatever else went wrong with it.
     if (sent.StatusCode() == 404) return std::nullopt;
     if (sent.error) return Fail(*sent.error);
@@ -221,7 +221,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
   Expected<std::optional<models::BSSInfo>> getBSSInfo() {
     auto request = common::rest::NewRequest("GET", getUrlPathBSS("/info"));
     models::BSSInfo info;
-    const auto sent = restClient_->Do(request, common::rest::DecodeInto(info));
+    const auto sent = rest_client_->Do(request, common::rest::DecodeInto(info));
     if (sent.StatusCode() == 404) return std::nullopt;
     if (sent.error) return Fail(*sent.error);
     return info;
@@ -272,7 +272,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
   // Sends with a ConsoleAPIError as the error record and maps the answer.
   Expected<void> send(Request& request, const common::rest::ResponseTarget& respV = {}) {
     ConsoleAPIError apiError;
-    const auto sent = restClient_->Do(request, respV, common::rest::DecodeInto(apiError));
+    const auto sent = rest_client_->Do(request, respV, common::rest::DecodeInto(apiError));
     return Outcome(sent, apiError);
   }
 
@@ -288,7 +288,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
   }
 
   std::shared_ptr<common::configuration::ReadWriter> config_;
-  std::unique_ptr<common::authenticated::RESTClientInterface> restClient_;
+  std::unique_ptr<common::authenticated::RESTClientInterface> rest_client_;
   common::plugin::PluginContext& context_;
 };
 

@@ -16,7 +16,7 @@ class Command {
  public:
   Command(std::shared_ptr<common::terminal::UI> ui, common::plugin::PluginContext& context,
           std::shared_ptr<common::configuration::ReadWriter> coreConfig)
-      : ui_(std::move(ui)), context_(context), coreConfig_(std::move(coreConfig)) {}
+      : ui_(std::move(ui)), context_(context), core_config_(std::move(coreConfig)) {}
   virtual ~Command() = default;
 
   virtual void Run(const common::cli::Context& cliContext) = 0;
@@ -25,7 +25,7 @@ class Command {
   std::shared_ptr<common::terminal::UI> ui_;
   // Owned by the runner, which outlives every command.
   common::plugin::PluginContext& context_;
-  std::shared_ptr<common::configuration::ReadWriter> coreConfig_;
+  std::shared_ptr<common::configuration::ReadWriter> core_config_;
 };
 
 }  // namespace offerdesk::plugin::commands

@@ -23,7 +23,7 @@ void ServiceOffering::Run(const common::cli::Context& cliContext) {
   const i18n::TemplateValues values = {{"ServiceOfferingLabel", EntityNameColor(offeringLabel)}};
   ui_->Say(T("Getting the info of service offering '{{.ServiceOfferingLabel}}'...", values));
 
-  auto repository = api::NewCatalogRepository(coreConfig_, context_);
+  auto repository = api::NewCatalogRepository(core_config_, context_);
   const auto found = repository->FindServiceOfferingByLabel(offeringLabel);
   if (!found) ui_->Failed(found.error().Message());
   if (!found->has_value())
@@ -33,7 +33,7 @@ void ServiceOffering::Run(const common::cli::Context& cliContext) {
 
 void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringInfo) {
   ui_->Ok();
-  offeringTable_ = ui_->Table({"", ""});
+  offering_table_ = ui_->Table({"", ""});
 
   const auto& metadata = offeringInfo.Metadata;
   const auto& entity = offeringInfo.Entity;
@@ -58,20 +58,20 @@ void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringI
   addFieldToTable(T("Description:"), entity.Description);
   addFieldToTable(T("Long Description:"), entity.LongDescription);
 
-  offeringTable_->Print();
+  offering_table_->Print();
   ui_->Say("");
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, const std::string& text) {
-  if (!text.empty()) offeringTable_->Add(label, VisibleText(text));
+  if (!text.empty()) offering_table_->Add(label, VisibleText(text));
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, const std::vector<std::string>& texts) {
-  if (!texts.empty()) offeringTable_->Add(label, VisibleText(fmt::format("{}", fmt::join(texts, ", "))));
+  if (!texts.empty()) offering_table_->Add(label, VisibleText(fmt::format("{}", fmt::join(texts, ", "))));
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, bool flag) {
-  offeringTable_->Add(label, flag ? T("Yes") : T("No"));
+  offering_table_->Add(label, flag ? T("Yes") : T("No"));
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -26,7 +26,7 @@ class ServiceOffering : public Command {
   void addFieldToTable(const std::string& label, const char* text) = delete;
 
   // The detail table it prints (made when it prints).
-  std::unique_ptr<common::terminal::Table> offeringTable_;
+  std::unique_ptr<common::terminal::Table> offering_table_;
 };
 
 }  // namespace offerdesk::plugin::commands

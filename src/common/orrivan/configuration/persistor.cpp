@@ -13,16 +13,16 @@ namespace {
 
 class DiskPersistor final : public Persistor {
  public:
-  explicit DiskPersistor(std::string file_path) : filePath_(std::move(file_path)) {}
+  explicit DiskPersistor(std::string file_path) : file_path_(std::move(file_path)) {}
 
   errors::Expected<nlohmann::json> Load() override {
-    auto bytes = file_helpers::ReadWholeFile(filePath_);
+    auto bytes = file_helpers::ReadWholeFile(file_path_);
     if (!bytes) return errors::Fail(bytes.error());
     return json::Parse(*bytes);
   }
 
   errors::Expected<nlohmann::ordered_json> LoadOrdered() override {
-    auto bytes = file_helpers::ReadWholeFile(filePath_);
+    auto bytes = file_helpers::ReadWholeFile(file_path_);
     if (!bytes) return errors::Fail(bytes.error());
     return json::ParseOrdered(*bytes);
   }
@@ -39,10 +39,10 @@ class DiskPersistor final : public Persistor {
   // truncated file, hence the atomic replacement instead of a rewrite in place.
   errors::Expected<void> Write(errors::Expected<std::string> encoded) {
     if (!encoded) return errors::Fail(encoded.error());
-    return file_helpers::WriteFileAtomically(filePath_, *encoded, {.file_mode = 0600, .dir_mode = 0700});
+    return file_helpers::WriteFileAtomically(file_path_, *encoded, {.file_mode = 0600, .dir_mode = 0700});
   }
 
-  std::string filePath_;
+  std::string file_path_;
 };
 
 }  // namespace

@@ -14,10 +14,10 @@ class DependencyImpl : public Dependency {
  public:
   // The trace logger installed by NewDependency belongs to the run: letting it go closes a
   // trace file, and the logger in place before the run comes back.
-  ~DependencyImpl() override { trace::SetLogger(std::move(previousLogger_)); }
+  ~DependencyImpl() override { trace::SetLogger(std::move(previous_logger_)); }
 
   void InstallLogger(std::shared_ptr<trace::Printer> logger) {
-    previousLogger_ = trace::Logger();
+    previous_logger_ = trace::Logger();
     trace::SetLogger(std::move(logger));
   }
 
@@ -37,7 +37,7 @@ class DependencyImpl : public Dependency {
  private:
   std::shared_ptr<terminal::UI> ui_;
   std::shared_ptr<configuration::ReadWriter> core_config_;
-  std::shared_ptr<trace::Printer> previousLogger_;
+  std::shared_ptr<trace::Printer> previous_logger_;
 };
 
 }  // namespace

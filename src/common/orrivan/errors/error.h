@@ -49,7 +49,7 @@ class Error {
   }
 
   const std::string& Message() const { return message_; }
-  Kind kind() const { return kind_; }
+  Kind GetKind() const { return kind_; }
   const Error* Cause() const { return cause_.get(); }
 
   // True when this error or any error in its cause chain is of `kind`.

@@ -7,7 +7,7 @@
 namespace offerdesk::common::errors {
 
 // The error values the service clients share. Each returns an Error of its own kind, so callers
-// test `error.kind()` (or `Is`) and never the text. A server's words in a text have their
+// test `error.GetKind()` (or `Is`) and never the text. A server's words in a text have their
 // controls made visible (helpers::VisibleText); Detail() keeps them as they came.
 
 // "Invalid auth token: <description>": the authorisation server refused the refresh token.

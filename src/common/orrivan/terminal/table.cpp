@@ -20,7 +20,7 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
+    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {}
 
 void PrintableTable::AddRow(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
 
@@ -29,9 +29,9 @@ void PrintableTable::Print() {
   calculateMaxSize(headers_);
   std::string out;
   out.reserve(kPieceSize + 1024);
-  if (!headerPrinted_) {
+  if (!header_printed_) {
     appendHeader(out);
-    headerPrinted_ = true;
+    header_printed_ = true;
   }
   for (const auto& row : rows_) {
     appendRow(out, row);
@@ -47,9 +47,9 @@ void PrintableTable::Print() {
 
 void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
   // Cells beyond the headings have no column width: they are printed unpadded.
-  for (std::size_t i = 0; i < row.size() && i < maxSizes_.size(); ++i) {
+  for (std::size_t i = 0; i < row.size() && i < max_sizes_.size(); ++i) {
     const std::size_t size = VisibleWidth(row[i]);
-    if (size > maxSizes_[i]) maxSizes_[i] = size;
+    if (size > max_sizes_[i]) max_sizes_[i] = size;
   }
 }
 
@@ -73,7 +73,7 @@ void PrintableTable::appendCell(std::string& out, std::size_t col, std::string_v
   out.append(value);
   if (col + 1 < headers_.size()) {
     const std::size_t size = VisibleWidth(value);
-    if (maxSizes_[col] > size) out.append(maxSizes_[col] - size, ' ');
+    if (max_sizes_[col] > size) out.append(max_sizes_[col] - size, ' ');
   }
   out.append("   ");
 }

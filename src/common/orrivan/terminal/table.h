@@ -48,8 +48,8 @@ class PrintableTable : public Table {
 
   std::ostream& writer_;
   std::vector<std::string> headers_;
-  bool headerPrinted_ = false;
-  std::vector<std::size_t> maxSizes_;
+  bool header_printed_ = false;
+  std::vector<std::size_t> max_sizes_;
   std::vector<std::vector<std::string>> rows_;
 };
 

@@ -42,10 +42,10 @@ struct Members {
 }  // namespace
 
 UaaTokenRefresher::UaaTokenRefresher(std::string uaaEndpoint, rest::Client client)
-    : uaaEndpoint_(std::move(uaaEndpoint)), client_(std::move(client)) {}
+    : uaa_endpoint_(std::move(uaaEndpoint)), client_(std::move(client)) {}
 
 errors::Expected<RefreshedTokens> UaaTokenRefresher::Refresh(const std::string& oldToken) {
-  rest::Request request = rest::NewRequest("POST", uaaEndpoint_ + "/oauth/token");
+  rest::Request request = rest::NewRequest("POST", uaa_endpoint_ + "/oauth/token");
   request.Set("Authorization", "Basic " + helpers::Base64Encode(kClientCredentials))
       .Field("refresh_token", oldToken)
       .Field("grant_type", "refresh_token")

@@ -17,7 +17,7 @@ class UaaTokenRefresher : public TokenRefresher {
   errors::Expected<RefreshedTokens> Refresh(const std::string& oldToken) override;
 
  private:
-  std::string uaaEndpoint_;
+  std::string uaa_endpoint_;
   rest::Client client_;
 };
 

@@ -65,7 +65,7 @@ TEST(FileErrorTest, KindFollowsTheErrorNumber) {
   EXPECT_TRUE(FileError("open", "/p", ENOENT).Is(errors::Kind::kNotExist));
   EXPECT_TRUE(FileError("open", "/p", EACCES).Is(errors::Kind::kPermission));
   EXPECT_TRUE(FileError("open", "/p", EPERM).Is(errors::Kind::kPermission));
-  EXPECT_EQ(FileError("open", "/p", ENOTDIR).kind(), errors::Kind::kGeneric);
+  EXPECT_EQ(FileError("open", "/p", ENOTDIR).GetKind(), errors::Kind::kGeneric);
   EXPECT_EQ(FileError("mkdir", "/p", EACCES).Message(), "mkdir /p: permission denied");
 }
 

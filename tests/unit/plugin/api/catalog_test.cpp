@@ -403,7 +403,7 @@ TEST(CatalogOutcomeTest, ErrorAnswerWithoutMessageKeepsStatusAndBody) {
   Repository repo(Answer(503, R"({"status":503})"));
   const auto offerings = repo->GetServiceOfferings();
   ASSERT_FALSE(offerings);
-  EXPECT_EQ(offerings.error().kind(), common::errors::Kind::kErrorResponse);
+  EXPECT_EQ(offerings.error().GetKind(), common::errors::Kind::kErrorResponse);
   EXPECT_EQ(offerings.error().Status(), 503);
   EXPECT_EQ(offerings.error().Detail(), R"({"status":503})");
 }

@@ -23,9 +23,9 @@ namespace {
 class CoreConfig final : public ReadWriter {
  public:
   CoreConfig(std::string path, ErrorHandler on_error)
-      : onError_(std::move(on_error)),
+      : on_error_(std::move(on_error)),
         persistor_(NewDiskPersistor(std::move(path))),
-        cf_(std::make_shared<LoginStore>(LoginFilePath(), onError_)) {}
+        cf_(std::make_shared<LoginStore>(LoginFilePath(), on_error_)) {}
 
   // Core configuration record.
 
@@ -169,7 +169,7 @@ class CoreConfig final : public ReadWriter {
   }
   void ReloadCFConfig() override {
     std::unique_lock guard(lock_);
-    cf_ = std::make_shared<LoginStore>(LoginFilePath(), onError_);
+    cf_ = std::make_shared<LoginStore>(LoginFilePath(), on_error_);
   }
   void SetAccessToken(const std::string& token) override {
     UpdateLogin([&](LoginData& d) { d.AccessToken = token; });
@@ -221,7 +221,7 @@ class CoreConfig final : public ReadWriter {
   // again neither leaves the lock held nor deadlocks.
   std::optional<errors::Error> EnsureLoaded() {
     std::optional<errors::Error> error;
-    std::call_once(initOnce_, [&] {
+    std::call_once(init_once_, [&] {
       try {
         error = LoadFile();
       } catch (const std::exception& ex) {
@@ -259,7 +259,7 @@ class CoreConfig final : public ReadWriter {
       error = EnsureLoaded();
       return field(std::as_const(data_));
     }();
-    if (error) onError_(*error);
+    if (error) on_error_(*error);
     return value;
   }
 
@@ -277,12 +277,12 @@ class CoreConfig final : public ReadWriter {
     }
     if (load_error) {
       // A handler that ends the run must do so before the file is overwritten.
-      onError_(*load_error);
+      on_error_(*load_error);
       std::unique_lock guard(lock_);
       change(data_);
       save_error = SaveFile();
     }
-    if (save_error) onError_(*save_error);
+    if (save_error) on_error_(*save_error);
   }
 
   // The current login store; ReloadCFConfig may swap it from another thread.
@@ -296,8 +296,8 @@ class CoreConfig final : public ReadWriter {
     LoginStoreNow()->Update(change);
   }
 
-  std::once_flag initOnce_;
-  ErrorHandler onError_;
+  std::once_flag init_once_;
+  ErrorHandler on_error_;
   std::shared_mutex lock_;
   OrrivanConfigData data_;
   std::unique_ptr<Persistor> persistor_;

@@ -37,22 +37,22 @@ std::unique_ptr<ClientWrapper> NewClient(std::shared_ptr<configuration::ReadWrit
 ClientWrapper::ClientWrapper(rest::Client wrappedClient,
                              std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher,
                              std::shared_ptr<configuration::ReadWriter> config, Presentation presentation)
-    : wrappedClient_(std::move(wrappedClient)),
-      tokenRefresher_(std::move(tokenRefresher)),
+    : wrapped_client_(std::move(wrappedClient)),
+      token_refresher_(std::move(tokenRefresher)),
       config_(std::move(config)),
       presentation_(std::move(presentation)) {}
 
 void ClientWrapper::SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefresher> refresher) {
-  tokenRefresher_ = std::move(refresher);
+  token_refresher_ = std::move(refresher);
 }
 
 rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV,
                                  const rest::Decoder& errV) {
-  rest::DoResult result = wrappedClient_.Do(r, respV, {});
+  rest::DoResult result = wrapped_client_.Do(r, respV, {});
   EnsureResponse(result);
 
   if (result.response->status_code == 401) {
-    auto token = token_refresher::RefreshStoredTokens(*tokenRefresher_, *config_);
+    auto token = token_refresher::RefreshStoredTokens(*token_refresher_, *config_);
     if (!token) {
       if (token.error().Is(errors::Kind::kInvalidToken)) {
         result.error = errors::Error(presentation_.loginExpired);
@@ -63,12 +63,12 @@ rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& r
       }
       return result;
     }
-    wrappedClient_.DefaultHeader.Set("Authorization", *token);
-    result = wrappedClient_.Do(r, respV, {});
+    wrapped_client_.DefaultHeader.Set("Authorization", *token);
+    result = wrapped_client_.Do(r, respV, {});
     EnsureResponse(result);
   }
 
-  if (errV && result.error && result.error->kind() == errors::Kind::kErrorResponse) {
+  if (errV && result.error && result.error->GetKind() == errors::Kind::kErrorResponse) {
     if (auto body = json::Parse(result.error->Detail()); body && errV(*body)) {
       result.error.reset();
     }

@@ -52,8 +52,8 @@ class ClientWrapper : public RESTClientInterface {
   void SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefresher> refresher);
 
  private:
-  rest::Client wrappedClient_;
-  std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher_;
+  rest::Client wrapped_client_;
+  std::unique_ptr<token_refresher::TokenRefresher> token_refresher_;
   std::shared_ptr<configuration::ReadWriter> config_;
   Presentation presentation_;
 };

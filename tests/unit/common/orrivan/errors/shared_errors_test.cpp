@@ -19,7 +19,7 @@ TEST(SharedErrorsTest, TextsAndKinds) {
            Case{ModelNotFoundError("Space", "dev"), Kind::kModelNotFound, "Space dev not found"},
            Case{NotAuthenticatedError("not logged in"), Kind::kNotAuthenticated, "not logged in"},
        }) {
-    EXPECT_EQ(c.error.kind(), c.kind);
+    EXPECT_EQ(c.error.GetKind(), c.kind);
     EXPECT_EQ(c.error.Message(), c.message);
   }
   EXPECT_EQ(ServerError(503, "down").Status(), 503);

@@ -86,7 +86,7 @@ TEST_F(UaaTokenRefresherTest, AnswersThatCarryNoTokensAreErrors) {
     auto refresher = Answering(c.status, c.body);
     auto tokens = refresher->Refresh("old");
     ASSERT_FALSE(tokens) << c.name;
-    EXPECT_EQ(tokens.error().kind(), c.kind) << c.name;
+    EXPECT_EQ(tokens.error().GetKind(), c.kind) << c.name;
     EXPECT_EQ(tokens.error().Message(), c.message) << c.name;
   }
 }

@@ -14,7 +14,8 @@ namespace {
 errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
   auto value = json::ParseFirst(body);
   if (!value) {
-    if (value.error().kind() == errors::Kind::kEmptyResponseBody) return errors::Fail(ErrEmptyResponseBody());
+    if (value.error().GetKind() == errors::Kind::kEmptyResponseBody)
+      return errors::Fail(ErrEmptyResponseBody());
     return errors::Fail(value.error());
   }
   return decoder(*value);
@@ -23,7 +24,8 @@ errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
 // The same, read straight into the record.
 errors::Expected<void> Decode(const std::string& body, json::StreamDecoder& decoder) {
   if (auto read = json::ReadFirst(body, decoder); !read) {
-    if (read.error().kind() == errors::Kind::kEmptyResponseBody) return errors::Fail(ErrEmptyResponseBody());
+    if (read.error().GetKind() == errors::Kind::kEmptyResponseBody)
+      return errors::Fail(ErrEmptyResponseBody());
     return read;
   }
   return decoder.Finish();

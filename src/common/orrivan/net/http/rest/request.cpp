@@ -50,7 +50,7 @@ std::string escapeQuotes(std::string_view s) {
 }
 
 Request::Request(std::string method, std::string rawUrl)
-    : method_(std::move(method)), rawUrl_(std::move(rawUrl)) {}
+    : method_(std::move(method)), raw_url_(std::move(rawUrl)) {}
 
 Request NewRequest(std::string method, std::string rawUrl) {
   return Request(std::move(method), std::move(rawUrl));
@@ -72,12 +72,12 @@ Request& Request::Set(std::string_view key, std::string value) {
 }
 
 Request& Request::Query(const std::string& key, std::string value) {
-  queryParams_[key].push_back(std::move(value));
+  query_params_[key].push_back(std::move(value));
   return *this;
 }
 
 Request& Request::Field(const std::string& key, std::string value) {
-  formParams_[key].push_back(std::move(value));
+  form_params_[key].push_back(std::move(value));
   return *this;
 }
 
@@ -100,7 +100,7 @@ Request& Request::Body(const char* text) { return Body(std::string(text)); }
 
 Request& Request::Body(std::shared_ptr<std::istream> stream) {
   body_ = std::move(stream);
-  bodyCache_ = std::make_shared<StreamCache>();
+  body_cache_ = std::make_shared<StreamCache>();
   return *this;
 }
 
@@ -129,11 +129,11 @@ errors::Expected<http::HttpRequest> Request::Build() {
 }
 
 errors::Expected<std::string> Request::buildURL() const {
-  if (rawUrl_.empty() || queryParams_.empty()) return rawUrl_;
-  auto url = http::Url::Parse(rawUrl_);
+  if (raw_url_.empty() || query_params_.empty()) return raw_url_;
+  auto url = http::Url::Parse(raw_url_);
   if (!url) return errors::Fail(url.error());
   http::Values query = http::ParseQuery(url->raw_query);
-  for (const auto& [key, values] : queryParams_) {
+  for (const auto& [key, values] : query_params_) {
     auto& merged = query[key];
     merged.insert(merged.end(), values.begin(), values.end());
   }
@@ -144,13 +144,13 @@ errors::Expected<std::string> Request::buildURL() const {
 
 errors::Expected<std::string> Request::buildBody() {
   if (!files_.empty()) return buildFormMultipart();
-  if (!formParams_.empty()) return buildFormFields();
+  if (!form_params_.empty()) return buildFormFields();
   return buildCustomBody();
 }
 
 std::string Request::buildFormFields() {
   header_.Set("Content-Type", "application/x-www-form-urlencoded");
-  return http::EncodeQuery(formParams_);
+  return http::EncodeQuery(form_params_);
 }
 
 errors::Expected<std::string> Request::buildCustomBody() {
@@ -162,7 +162,7 @@ errors::Expected<std::string> Request::buildCustomBody() {
     }
     errors::Expected<std::string> operator()(const std::string& text) const { return text; }
     errors::Expected<std::string> operator()(const std::shared_ptr<std::istream>& stream) const {
-      StreamCache& cache = *self.bodyCache_;
+      StreamCache& cache = *self.body_cache_;
       if (!cache.read) {
         cache.read = true;
         auto bytes = stream ? ReadAll(*stream) : errors::Expected<std::string>(std::string());
@@ -223,7 +223,7 @@ errors::Expected<std::string> Request::buildFormMultipart() {
     }
   }
   close_opened();
-  for (const auto& [key, values] : formParams_) {
+  for (const auto& [key, values] : form_params_) {
     for (const auto& value : values) writer.WriteField(escapeQuotes(key), value);
   }
   header_.Set("Content-Type", writer.FormDataContentType());

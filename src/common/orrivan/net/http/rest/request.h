@@ -66,7 +66,7 @@ class Request {
   errors::Expected<http::HttpRequest> Build();
 
   const std::string& GetMethod() const { return method_; }
-  const std::string& GetRawUrl() const { return rawUrl_; }
+  const std::string& GetRawUrl() const { return raw_url_; }
   const http::Header& GetHeader() const { return header_; }
 
  private:
@@ -90,13 +90,13 @@ class Request {
   errors::Expected<std::string> buildFormMultipart();
 
   std::string method_;
-  std::string rawUrl_;
+  std::string raw_url_;
   http::Header header_;
-  http::Values queryParams_;
-  http::Values formParams_;
+  http::Values query_params_;
+  http::Values form_params_;
   std::map<std::string, std::vector<FileEntry>> files_;
   CustomBody body_;
-  std::shared_ptr<StreamCache> bodyCache_;
+  std::shared_ptr<StreamCache> body_cache_;
 };
 
 // A request with the given method and URL, no headers, parameters, fields, files or body.

@@ -245,7 +245,7 @@ TEST_F(CurlTransportTest, HeaderValuesThatWouldForgeLinesAreRefused) {
   request.header.Set("Authorization", "bearer abc\r\nX-Injected: 1");
   auto response = transport.RoundTrip(request);
   ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+  EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
   EXPECT_EQ(response.error().Message(),
             "Get \"" + server_.url() + "/ping\": invalid header field value for \"Authorization\"");
   EXPECT_EQ(response.error().Message().find("abc"), std::string::npos) << "the value is never shown";
@@ -267,7 +267,7 @@ TEST_F(CurlTransportTest, WholeExchangeLimitEndsAnUnansweredRequest) {
     HttpClient client(std::make_shared<CurlTransport>(options), c.client_limit);
     auto response = client.Do(MustRequest("GET", server_.url() + "/slow"));
     ASSERT_FALSE(response) << c.name;
-    EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+    EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
     EXPECT_NE(response.error().Message().find("timed out"), std::string::npos) << response.error().Message();
   }
 }
@@ -283,7 +283,7 @@ TEST_F(CurlTransportTest, StallLimitEndsAnExchangeWhenNothingArrives) {
     HttpRequest request = MustRequest("GET", server_.url() + path);
     auto response = transport.RoundTrip(request);
     ASSERT_FALSE(response);
-    EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+    EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
     EXPECT_EQ(
         response.error().Message(),
         "Get \"" + server_.url() + path + "\": no data for 1 s: the connection seems dead and was given up");
@@ -331,7 +331,7 @@ TEST_F(CurlTransportTest, AnAnswerLargerThanTheLimitIsGivenUp) {
       EXPECT_EQ(response->body.size(), c.method == "HEAD" ? 0 : options.max_body_bytes);
     } else {
       ASSERT_FALSE(response) << response->status_code;
-      EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+      EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
       EXPECT_EQ(response.error().Message(),
                 "Get \"" + server_.url() + c.target +
                     "\": the answer is larger than 64 KiB, the most offerdesk accepts; given up");
@@ -381,7 +381,7 @@ TEST_F(CurlTransportTest, RefusedConnectionIsATransportError) {
   HttpRequest request = MustRequest("GET", url);
   auto response = transport.RoundTrip(request);
   ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+  EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
   EXPECT_EQ(response.error().Message(), "Get \"" + url + "\": connection refused by 127.0.0.1 port " +
                                             std::to_string(closed.port()) + ": no server is listening there");
 }
@@ -516,7 +516,7 @@ TEST_F(CurlTransportTlsTest, TrustsRootsInSslCertDir) {
 TEST_F(CurlTransportTlsTest, UntrustedCertificateFails) {
   auto response = Get();
   ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+  EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
   EXPECT_NE(response.error().Message().find("certificate"), std::string::npos) << response.error().Message();
 
   env_.Set("SSL_CERT_FILE", (*dir_ / "missing.pem").string());

@@ -108,7 +108,7 @@ TEST(HttpClientTest, RedirectAnswersThatCannotBeFollowed) {
     auto result =
         HttpClient(RedirectOnce(302, c.location)).Do(MustRequest("GET", "https://api.example/start"));
     ASSERT_FALSE(result) << c.location;
-    EXPECT_EQ(result.error().kind(), errors::Kind::kTransport);
+    EXPECT_EQ(result.error().GetKind(), errors::Kind::kTransport);
     EXPECT_TRUE(result.error().Message().starts_with(c.message)) << result.error().Message();
   }
 
@@ -188,7 +188,7 @@ TEST_F(HttpClientServerTest, FollowsRedirectsAndDropsCredentialsForAnotherHost) 
 TEST_F(HttpClientServerTest, StopsAfterTenRedirects) {
   auto response = Get("/loop");
   ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind(), errors::Kind::kTransport);
+  EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);
   EXPECT_EQ(response.error().Message(), "Get \"" + server_.url() + "/loop\": stopped after 10 redirects");
   EXPECT_EQ(loop_hits_, 11) << "the first request and ten redirects";
 }

@@ -102,7 +102,7 @@ TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
     EventLog events;
     DoResult result = client.Do(request, &events);
     ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->kind(), errors::Kind::kEmptyResponseBody);
+    EXPECT_EQ(result.error->GetKind(), errors::Kind::kEmptyResponseBody);
     EXPECT_EQ(result.error->Message(), "empty response body");
     EXPECT_FALSE(events.finished);
   }
@@ -125,7 +125,7 @@ TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
     EventLog events;
     DoResult result = client.Do(request, &events);
     ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->kind(), errors::Kind::kErrorResponse);
+    EXPECT_EQ(result.error->GetKind(), errors::Kind::kErrorResponse);
     EXPECT_EQ(events.log, "");
     EXPECT_FALSE(events.finished);
   }
@@ -188,7 +188,7 @@ TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
       EXPECT_FALSE(result.error) << c.name << ": " << result.error->Message();
     } else {
       ASSERT_TRUE(result.error) << c.name;
-      EXPECT_EQ(result.error->kind(), *c.kind) << c.name;
+      EXPECT_EQ(result.error->GetKind(), *c.kind) << c.name;
       if (!c.message.empty()) {
         EXPECT_EQ(result.error->Message(), c.message) << c.name;
       }
@@ -249,7 +249,7 @@ TEST_F(ClientTest, BuildAndTransportFailuresComeBackWithoutResponse) {
   EXPECT_FALSE(result.response);
   EXPECT_EQ(result.StatusCode(), 0);
   ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->kind(), errors::Kind::kTransport);
+  EXPECT_EQ(result.error->GetKind(), errors::Kind::kTransport);
 }
 
 TEST_F(ClientTest, RecordOfTheWrongShapeIsAnError) {
