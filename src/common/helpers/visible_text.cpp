@@ -5,12 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "common/helpers/hex.h"
 #include "common/helpers/utf8.h"
 
 namespace offerdesk::common::helpers {
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
 
 // How many bytes at text[pos] stay as they are: 0 when the character there is shown in its
 // visible form instead.
@@ -58,13 +57,12 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
     // below U+10000, so four digits hold them).
     const DecodedUTF8 c = DecodeUTF8At(text, pos);
     out.append("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c.code_point >> shift) & 0xF]);
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HexDigit(c.code_point >> shift));
     return c.length;
   }
   // A C0 control, DEL, or a byte that is not UTF-8.
   out.append("\\x");
-  out.push_back(kHex[b0 >> 4]);
-  out.push_back(kHex[b0 & 0xF]);
+  AppendHexByte(out, b0);
   return 1;
 }
 
