@@ -26,6 +26,7 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/main/command_help.h"
 #include "plugin/models/command_metadata.h"
+#include "plugin/version.h"
 
 namespace offerdesk::plugin::main {
 
@@ -67,7 +68,7 @@ const std::map<std::string, CommandFactory>& CommandFactories() {
 common::plugin::PluginMetadata CatalogPlugin::GetMetadata() {
   common::plugin::PluginMetadata metadata;
   metadata.Name = kPluginName;
-  metadata.Version = {0, 2, 0};
+  metadata.Version = {kVersionMajor, kVersionMinor, kVersionBuild};
   metadata.MinCliVersion = {0, 3, 3};
   metadata.Commands = models::COMMANDS;
   return metadata;

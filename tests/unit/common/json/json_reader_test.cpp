@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/event_log.h"
 #include "support/temp_dir.h"
 
 namespace offerdesk::common::json {
 namespace {
+
+using offerdesk::testing::EventLog;
 
 // Every parsing case of the public JSON test suite: y_ must be accepted, n_ refused, and i_
 // may go either way but must come back (no crash, no hang).
@@ -57,24 +60,6 @@ TEST(JsonReaderTest, RefusesExcessiveNestingAndHugeNumbers) {
   EXPECT_TRUE(Parse(ok).has_value());
   EXPECT_FALSE(Parse("1e400").has_value());
 }
-
-// Writes down the events it gets.
-class EventLog : public ValueHandler {
- public:
-  void Null() override { log += "null "; }
-  void Boolean(bool v) override { log += v ? "true " : "false "; }
-  void Integer(std::int64_t v) override { log += std::to_string(v) + " "; }
-  void Unsigned(std::uint64_t v) override { log += std::to_string(v) + "u "; }
-  void Float(double v) override { log += nlohmann::json(v).dump() + " "; }
-  void String(std::string& v) override { log += "\"" + v + "\" "; }
-  void StartObject() override { log += "{ "; }
-  void Key(std::string& k) override { log += k + ": "; }
-  void EndObject() override { log += "} "; }
-  void StartArray() override { log += "[ "; }
-  void EndArray() override { log += "] "; }
-
-  std::string log;
-};
 
 // A parsed value replays as the events of its text (keys of a parsed object come sorted, so the
 // texts have theirs sorted); a value built in code gives a non-negative number as unsigned.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "../fake_transport.h"
+#include "support/event_log.h"
 
 namespace offerdesk::common::rest {
 namespace {
 
+using offerdesk::testing::EventLog;
 using offerdesk::testing::FakeTransport;
 using offerdesk::testing::MakeResponse;
 
@@ -62,29 +64,6 @@ TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
   EXPECT_TRUE(ignored.ok());
   EXPECT_EQ(ignored.response->body, "{\"name\":\"broker\",\"count\":2} trailing text");
 }
-
-// A stream decoder that writes down the events it gets.
-class EventLog : public json::StreamDecoder {
- public:
-  void Null() override { log += "null "; }
-  void Boolean(bool v) override { log += v ? "true " : "false "; }
-  void Integer(std::int64_t v) override { log += std::to_string(v) + " "; }
-  void Unsigned(std::uint64_t v) override { log += std::to_string(v) + "u "; }
-  void Float(double v) override { log += nlohmann::json(v).dump() + " "; }
-  void String(std::string& v) override { log += "\"" + v + "\" "; }
-  void StartObject() override { log += "{ "; }
-  void Key(std::string& k) override { log += k + ": "; }
-  void EndObject() override { log += "} "; }
-  void StartArray() override { log += "[ "; }
-  void EndArray() override { log += "] "; }
-  errors::Expected<void> Finish() override {
-    finished = true;
-    return {};
-  }
-
-  std::string log;
-  bool finished = false;
-};
 
 TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
   Request request = NewRequest("GET", "https://console.example/x");
