@@ -72,7 +72,7 @@ TEST_P(ConfirmAndDeleteTest, AsksDeletesAndReports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfirmAndDeleteTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace offerdesk::plugin::commands
