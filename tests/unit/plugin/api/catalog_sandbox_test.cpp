@@ -223,8 +223,8 @@ TEST_P(CatalogAgainstSandboxTest, OneConnectionPerHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, CatalogAgainstSandboxTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Https" : "Http";
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return param_info.param ? "Https" : "Http";
                          });
 
 }  // namespace
