@@ -98,6 +98,20 @@ bool IsObject(const Shape& shape) {
   return shape.kind == Shape::Kind::kRecord || shape.kind == Shape::Kind::kTextMap;
 }
 
+// A value of the wrong type inside a record, map or list, and where it stands in reading order:
+// a record's member by its ordinal, a map's by its key (maps read in key order, whatever the
+// text's order), a list's element by its index.
+struct Fault {
+  std::size_t ordinal = 0;
+  std::string_view key;  // a map's key; empty otherwise
+  std::string message;
+
+  bool Before(const Fault& other) const {
+    if (ordinal != other.ordinal) return ordinal < other.ordinal;
+    return key < other.key;
+  }
+};
+
 // A record, map or list being filled.
 struct Frame {
   Slot slot;
@@ -107,16 +121,14 @@ struct Frame {
   std::size_t index = 0;
   enum class Step { kNone, kKey, kIndex } step = Step::kNone;
   // A record or map: the member whose value comes next (no shape: a key the record does not
-  // read). A record: the members seen so far, by ordinal. A map: the ordinal of each key, in
-  // order of first appearance.
+  // read). A record: the members seen so far, by ordinal.
   MemberSlot member;
   std::uint64_t seen = 0;
-  std::unique_ptr<std::map<std::string_view, std::size_t>> ordinals;  // made at a map's first key
-  // A list: the index of its next element; a map: the ordinal of its next new key.
+  // A list: the index of its next element.
   std::size_t next = 0;
-  // What was wrong inside, by member ordinal or element index: at most one per member, and only
-  // the first element's in a list. Empty while all is well.
-  std::vector<std::pair<std::size_t, std::string>> errors;
+  // What was wrong inside: at most one per member, and only the first element's in a list. Empty
+  // while all is well.
+  std::vector<Fault> faults;
 };
 
 // Where the value of the current event goes.
@@ -276,21 +288,22 @@ class StreamReader final : public StreamDecoder {
     return Place{top.slot.shape->element, nullptr, &top};
   }
 
-  // A key of a map: a new text, or the earlier one's place emptied (the later value counts).
+  // A key of a map: a new text, or the earlier one's place emptied (the later value counts). Its
+  // members all have ordinal 0: their key orders them.
   void MapKey(Frame& map, std::string& key) {
     auto& texts = *static_cast<std::map<std::string, std::string>*>(map.slot.target);
     const auto [text, added] = texts.try_emplace(std::move(key));
-    if (!map.ordinals) map.ordinals = std::make_unique<std::map<std::string_view, std::size_t>>();
-    const auto [ordinal, first] = map.ordinals->try_emplace(text->first, map.next);
-    if (first) ++map.next;
-    map.member = MemberSlot{ordinal->second, text->first, Slot{&ShapeOf<std::string>(), &text->second}};
+    map.member = MemberSlot{0, text->first, Slot{&ShapeOf<std::string>(), &text->second}};
     if (!added) Forget(map, map.member);
   }
 
-  // A repeated key: the later value counts alone, as in the parsed value.
+  // A repeated key: the later value counts alone.
   static void Forget(Frame& frame, const MemberSlot& member) {
     member.slot.shape->clear(member.slot.target);
-    std::erase_if(frame.errors, [&](const auto& error) { return error.first == member.ordinal; });
+    const bool map = frame.slot.shape->kind == Shape::Kind::kTextMap;
+    std::erase_if(frame.faults, [&](const Fault& fault) {
+      return fault.ordinal == member.ordinal && (!map || fault.key == member.key);
+    });
   }
 
   void* Target(Place& place) {
@@ -324,9 +337,9 @@ class StreamReader final : public StreamDecoder {
     std::optional<std::string> error;
     {
       Frame& done = frames_.back();
-      const auto first = std::min_element(done.errors.begin(), done.errors.end(),
-                                          [](const auto& a, const auto& b) { return a.first < b.first; });
-      if (first != done.errors.end()) error = std::move(first->second);
+      const auto first = std::min_element(done.faults.begin(), done.faults.end(),
+                                          [](const Fault& a, const Fault& b) { return a.Before(b); });
+      if (first != done.faults.end()) error = std::move(first->message);
     }
     const std::size_t index = frames_.back().index;
     frames_.pop_back();
@@ -342,9 +355,11 @@ class StreamReader final : public StreamDecoder {
     }
     Frame& top = frames_.back();
     if (IsObject(*top.slot.shape)) {
-      top.errors.emplace_back(top.member.ordinal, std::move(message));
-    } else if (top.errors.empty()) {
-      top.errors.emplace_back(element_index, std::move(message));
+      const bool map = top.slot.shape->kind == Shape::Kind::kTextMap;
+      top.faults.push_back(
+          Fault{top.member.ordinal, map ? top.member.key : std::string_view(), std::move(message)});
+    } else if (top.faults.empty()) {
+      top.faults.push_back(Fault{element_index, {}, std::move(message)});
     }
   }
 
