@@ -1,6 +1,7 @@
 // The offering list between the body and the screen, without HTTP: decoding the sandbox's list of
-// a dozen seeded plus state.range(0) generated offerings into the records, from a parsed value and
-// straight from the text, and printing the records as the service-offerings table.
+// a dozen seeded plus state.range(0) generated offerings straight from the text into the records
+// (beside what building its JSON value alone costs), and printing the records as the
+// service-offerings table.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -9,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "catalog_state.h"
+#include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
-#include "common/orrivan/net/http/rest/client.h"
 #include "common/orrivan/terminal/table.h"
 #include "plugin/models/service.h"
 
@@ -24,28 +25,27 @@ std::string OfferingList(int generated) {
   return *state.ListOfferings().body;
 }
 
-// The value built first, then read into the records (what the client did before).
-void BM_DecodeParsed(benchmark::State& state) {
+// The JSON value alone, which the client once built before reading the records from it.
+void BM_BuildValue(benchmark::State& state) {
   const std::string body = OfferingList(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    ServiceOfferingsInfo offerings;
     auto value = offerdesk::common::json::ParseFirst(body);
-    if (!value || !offerdesk::common::rest::DecodeInto(offerings)(*value)) {
-      state.SkipWithError("decoding failed");
+    if (!value) {
+      state.SkipWithError("parsing failed");
       return;
     }
-    benchmark::DoNotOptimize(offerings.Resources.data());
+    benchmark::DoNotOptimize(value->size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
 }
-BENCHMARK(BM_DecodeParsed)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildValue)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Straight from the text into the records.
 void BM_DecodeStreamed(benchmark::State& state) {
   const std::string body = OfferingList(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     ServiceOfferingsInfo offerings;
-    const auto decoder = offerdesk::plugin::models::NewStreamDecoder(offerings);
+    const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(offerings);
     if (!offerdesk::common::json::ReadFirst(body, *decoder) || !decoder->Finish()) {
       state.SkipWithError("decoding failed");
       return;
@@ -59,7 +59,7 @@ BENCHMARK(BM_DecodeStreamed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 // The eight columns of service-offerings, measured and written to a string stream.
 void BM_PrintTable(benchmark::State& state) {
   ServiceOfferingsInfo offerings;
-  const auto decoder = offerdesk::plugin::models::NewStreamDecoder(offerings);
+  const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(offerings);
   if (!offerdesk::common::json::ReadFirst(OfferingList(static_cast<int>(state.range(0))), *decoder) ||
       !decoder->Finish()) {
     state.SkipWithError("decoding failed");

@@ -1,14 +1,16 @@
-// The catalog's wire records from any answer body. Reading from the parsed value (every record)
-// fails only with the reader's type error; the offering list read straight from the text by the
-// streaming reader agrees with the parsed reading: same success, same error text, same records.
+// The catalog's wire records from any answer body, read straight from the text by the one reader
+// of records: no crash, no exception out of it. The offering list comes to what an independent
+// reading says (nlohmann's own parser and plain member reading, tests/unit/plugin/models); every
+// record fails only with the syntax error the value reader gives for the same text, or with a
+// type error, and a text that does not read leaves the record empty.
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
 #include "fuzz_check.h"
 #include "plugin/models/service.h"
+#include "unit/plugin/models/offerings_oracle.h"
 
 namespace {
 
@@ -24,37 +26,30 @@ struct Outcome {
   bool ok() const { return error.empty(); }
 };
 
-// As the REST client reads a success body into a record from its parsed first value.
-template <class Record, class Read>
-Outcome<Record> Parsed(std::string_view body, Read read) {
-  Outcome<Record> outcome;
-  const auto value = json::ParseFirst(body);
-  if (!value) {
-    outcome.error = value.error().Message();
-    return outcome;
-  }
-  try {
-    read(*value, outcome.record);
-  } catch (const nlohmann::json::exception& ex) {
-    outcome.error = json::StripExceptionPrefix(ex.what());
-    FUZZ_CHECK(!outcome.error.empty());
-  }
-  return outcome;
-}
-
+// As the REST client reads a success body into a record.
 template <class Record>
-Outcome<Record> ParsedRecord(std::string_view body) {
-  return Parsed<Record>(body, [](const nlohmann::json& value, Record& record) { value.get_to(record); });
-}
-
-// As the REST client reads the offering list straight from the text.
-Outcome<models::ServiceOfferingsInfo> Streamed(std::string_view body) {
-  Outcome<models::ServiceOfferingsInfo> outcome;
-  const auto decoder = models::NewStreamDecoder(outcome.record);
+Outcome<Record> Read(std::string_view body) {
+  Outcome<Record> outcome;
+  const auto decoder = json::decode::NewStreamDecoder(outcome.record);
   auto read = json::ReadFirst(body, *decoder);
-  if (read) read = decoder->Finish();
+  const bool syntax = !read;
+  if (syntax) {
+    decoder->Discard();
+  } else {
+    read = decoder->Finish();
+  }
   if (!read) outcome.error = read.error().Message();
   FUZZ_CHECK(read.has_value() == outcome.ok());
+  FUZZ_CHECK(!outcome.ok() || !syntax);
+
+  const auto value = json::ParseFirst(body);
+  if (syntax) {
+    FUZZ_CHECK(!value.has_value());
+    FUZZ_CHECK(value.error().Message() == outcome.error);
+    FUZZ_CHECK(outcome.record == Record{});
+  } else if (!outcome.ok()) {
+    FUZZ_CHECK(outcome.error.find("type must be ") != std::string::npos);
+  }
   return outcome;
 }
 
@@ -63,17 +58,12 @@ Outcome<models::ServiceOfferingsInfo> Streamed(std::string_view body) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body = AsText(data, size);
 
-  const auto parsed = ParsedRecord<models::ServiceOfferingsInfo>(body);
-  const auto streamed = Streamed(body);
-  FUZZ_CHECK(parsed.error == streamed.error);
-  if (parsed.ok()) FUZZ_CHECK(parsed.record == streamed.record);
+  const auto offerings = Read<models::ServiceOfferingsInfo>(body);
+  FUZZ_CHECK(models::oracle::Agrees(models::oracle::ReadOfferings(body), offerings.error, offerings.record));
 
-  (void)ParsedRecord<models::ServiceOfferingInfo>(body);
-  (void)ParsedRecord<models::ServiceBrokerInfo>(body);
-  (void)ParsedRecord<models::BSSInfo>(body);
-  (void)Parsed<models::TemplateRegistries>(body,
-                                           [](const nlohmann::json& value, models::TemplateRegistries& out) {
-                                             models::DecodeTemplateRegistries(value, out);
-                                           });
+  (void)Read<models::ServiceOfferingInfo>(body);
+  (void)Read<models::ServiceBrokerInfo>(body);
+  (void)Read<models::BSSInfo>(body);
+  (void)Read<models::TemplateRegistries>(body);
   return 0;
 }

@@ -1,7 +1,9 @@
 // The JSON reader on any text, in every form: no crash, no exception out of it, no deep
 // recursion; the value, ordered value and event forms agree on what they accept and what they
-// read, and a value it accepts comes back the same after the writer.
+// read, a first value it accepts is the one nlohmann's own parser builds, and a value it accepts
+// comes back the same after the writer.
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,21 +19,26 @@ using namespace offerdesk::common;
 using offerdesk::fuzz::AsText;
 
 // Builds the value back from the events, to hold the event form to the value form.
-class Rebuilder final : public json::ValueHandler {
+class Rebuilder final : public json::EventHandler {
  public:
   nlohmann::json result;
 
-  void Null() override { Put(nullptr); }
-  void Boolean(bool value) override { Put(value); }
-  void Integer(std::int64_t value) override { Put(value); }
-  void Unsigned(std::uint64_t value) override { Put(value); }
-  void Float(double value) override { Put(value); }
-  void String(std::string& value) override { Put(std::move(value)); }
-  void StartObject() override { open_.push_back(Put(nlohmann::json::object())); }
-  void Key(std::string& key) override { key_ = std::move(key); }
-  void EndObject() override { open_.pop_back(); }
-  void StartArray() override { open_.push_back(Put(nlohmann::json::array())); }
-  void EndArray() override { open_.pop_back(); }
+  bool null() override { return Put(nullptr), true; }
+  bool boolean(bool value) override { return Put(value), true; }
+  bool number_integer(std::int64_t value) override { return Put(value), true; }
+  bool number_unsigned(std::uint64_t value) override { return Put(value), true; }
+  bool number_float(double value, const std::string&) override { return Put(value), true; }
+  bool string(std::string& value) override { return Put(std::move(value)), true; }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return open_.push_back(Put(nlohmann::json::object())), true; }
+  bool key(std::string& key) override { return key_ = std::move(key), true; }
+  bool end_object() override { return open_.pop_back(), true; }
+  bool start_array(std::size_t) override { return open_.push_back(Put(nlohmann::json::array())), true; }
+  bool end_array() override { return open_.pop_back(), true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+    FUZZ_CHECK(false);  // the reader keeps syntax errors to itself
+    return false;
+  }
 
  private:
   // The open containers never move: a container only grows while none of its children is open.
@@ -88,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(events.result == *first);
   FUZZ_CHECK(nlohmann::json(*first_ordered) == *first);
+  // nlohmann's own parser, reading the first value of a stream, builds the same value.
+  nlohmann::json independent;
+  std::istringstream in{std::string(text)};
+  in >> independent;
+  FUZZ_CHECK(independent == *first);
 
   if (whole) {
     // A text that is one value is also its own first value.

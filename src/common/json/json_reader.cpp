@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace offerdesk::common::json {
 namespace {
@@ -17,36 +19,38 @@ std::string WithoutQuotedInput(std::string message) {
   return message;
 }
 
-// Passes nlohmann's events on, refusing documents nested deeper than kMaxDepth and numbers that
-// do not fit a double, and keeps the first error's text. `Sink` takes the events under nlohmann's
-// names: the DOM builder, or HandlerSink below.
-template <class Sink, class Json>
-class LimitedSax {
- public:
-  explicit LimitedSax(Sink& sink) : sink_(sink) {}
+// Passes nlohmann's events on to `sink`, refusing documents nested deeper than kMaxDepth and
+// numbers that do not fit a double, and keeps the first error's text; the sink never sees a
+// syntax error.
+template <class Json>
+class LimitedSax final : public nlohmann::json_sax<Json> {
+  using Sax = nlohmann::json_sax<Json>;
 
-  bool null() { return sink_.null(); }
-  bool boolean(bool v) { return sink_.boolean(v); }
-  bool number_integer(typename Json::number_integer_t v) { return sink_.number_integer(v); }
-  bool number_unsigned(typename Json::number_unsigned_t v) { return sink_.number_unsigned(v); }
-  bool number_float(typename Json::number_float_t v, const typename Json::string_t& text) {
+ public:
+  explicit LimitedSax(Sax& sink) : sink_(sink) {}
+
+  bool null() override { return sink_.null(); }
+  bool boolean(bool v) override { return sink_.boolean(v); }
+  bool number_integer(typename Sax::number_integer_t v) override { return sink_.number_integer(v); }
+  bool number_unsigned(typename Sax::number_unsigned_t v) override { return sink_.number_unsigned(v); }
+  bool number_float(typename Sax::number_float_t v, const typename Sax::string_t& text) override {
     if (!std::isfinite(v)) return Stop("number " + text + " is out of range");
     return sink_.number_float(v, text);
   }
-  bool string(typename Json::string_t& v) { return sink_.string(v); }
-  bool binary(typename Json::binary_t& v) { return sink_.binary(v); }
-  bool start_object(std::size_t n) { return Enter() && sink_.start_object(n); }
-  bool key(typename Json::string_t& v) { return sink_.key(v); }
-  bool end_object() {
+  bool string(typename Sax::string_t& v) override { return sink_.string(v); }
+  bool binary(typename Sax::binary_t&) override { return false; }  // never in JSON text
+  bool start_object(std::size_t n) override { return Enter() && sink_.start_object(n); }
+  bool key(typename Sax::string_t& v) override { return sink_.key(v); }
+  bool end_object() override {
     --depth_;
     return sink_.end_object();
   }
-  bool start_array(std::size_t n) { return Enter() && sink_.start_array(n); }
-  bool end_array() {
+  bool start_array(std::size_t n) override { return Enter() && sink_.start_array(n); }
+  bool end_array() override {
     --depth_;
     return sink_.end_array();
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& ex) override {
     return Stop(WithoutQuotedInput(StripExceptionPrefix(ex.what())));
   }
 
@@ -63,37 +67,62 @@ class LimitedSax {
     return false;
   }
 
-  Sink& sink_;
+  Sax& sink_;
   int depth_ = 0;
   std::string error_;
 };
 
-// nlohmann's event names over a ValueHandler.
-class HandlerSink {
- public:
-  explicit HandlerSink(ValueHandler& handler) : handler_(handler) {}
+// Builds the value of the events: duplicate keys keep their first place and their last value.
+template <class Json>
+class ValueBuilder final : public nlohmann::json_sax<Json> {
+  using Sax = nlohmann::json_sax<Json>;
 
-  bool null() { return handler_.Null(), true; }
-  bool boolean(bool v) { return handler_.Boolean(v), true; }
-  bool number_integer(std::int64_t v) { return handler_.Integer(v), true; }
-  bool number_unsigned(std::uint64_t v) { return handler_.Unsigned(v), true; }
-  bool number_float(double v, const std::string&) { return handler_.Float(v), true; }
-  bool string(std::string& v) { return handler_.String(v), true; }
-  bool binary(nlohmann::json::binary_t&) { return false; }  // never in JSON text
-  bool start_object(std::size_t) { return handler_.StartObject(), true; }
-  bool key(std::string& v) { return handler_.Key(v), true; }
-  bool end_object() { return handler_.EndObject(), true; }
-  bool start_array(std::size_t) { return handler_.StartArray(), true; }
-  bool end_array() { return handler_.EndArray(), true; }
+ public:
+  explicit ValueBuilder(Json& root) : root_(root) {}
+
+  bool null() override { return Put(Json(nullptr)), true; }
+  bool boolean(bool v) override { return Put(Json(v)), true; }
+  bool number_integer(typename Sax::number_integer_t v) override { return Put(Json(v)), true; }
+  bool number_unsigned(typename Sax::number_unsigned_t v) override { return Put(Json(v)), true; }
+  bool number_float(typename Sax::number_float_t v, const typename Sax::string_t&) override {
+    return Put(Json(v)), true;
+  }
+  bool string(typename Sax::string_t& v) override { return Put(Json(std::move(v))), true; }
+  bool binary(typename Sax::binary_t&) override { return false; }  // never in JSON text
+  bool start_object(std::size_t) override { return open_.push_back(Put(Json::object())), true; }
+  bool key(typename Sax::string_t& v) override { return member_ = &(*open_.back())[std::move(v)], true; }
+  bool end_object() override { return open_.pop_back(), true; }
+  bool start_array(std::size_t) override { return open_.push_back(Put(Json::array())), true; }
+  bool end_array() override { return open_.pop_back(), true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+    return false;
+  }
 
  private:
-  ValueHandler& handler_;
+  // An open container never moves: it only grows while none of its children is open.
+  Json* Put(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    *member_ = std::move(value);
+    return member_;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;
+  Json* member_ = nullptr;
 };
 
-// Feeds the text to `sax`: the whole text must be one value when `strict`, else its first
-// value counts and the rest is ignored.
-template <class Json, class Sax>
-Expected<void> Feed(std::string_view text, bool strict, Sax& sax) {
+// Feeds the text to `sink` within the limits: the whole text must be one value when `strict`,
+// else its first value counts and the rest is ignored.
+template <class Json>
+Expected<void> Feed(std::string_view text, bool strict, nlohmann::json_sax<Json>& sink) {
   if (!strict && text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return errors::Fail(errors::Kind::kEmptyResponseBody, "empty response body");
   }
@@ -101,6 +130,7 @@ Expected<void> Feed(std::string_view text, bool strict, Sax& sax) {
   if (strict && text.find('\0') != std::string_view::npos) {
     return errors::Fail("parse error: invalid character NUL in JSON text");
   }
+  LimitedSax<Json> sax(sink);
   bool ok = false;
   try {
     ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, strict);
@@ -116,32 +146,9 @@ Expected<void> Feed(std::string_view text, bool strict, Sax& sax) {
 template <class Json>
 Expected<Json> ParseWith(std::string_view text, bool strict) {
   Json result;
-  nlohmann::detail::json_sax_dom_parser<Json> dom(result, false);
-  LimitedSax<nlohmann::detail::json_sax_dom_parser<Json>, Json> sax(dom);
-  if (auto fed = Feed<Json>(text, strict, sax); !fed) return errors::Fail(fed.error());
+  ValueBuilder<Json> builder(result);
+  if (auto fed = Feed<Json>(text, strict, builder); !fed) return errors::Fail(fed.error());
   return result;
-}
-
-template <class Json>
-std::string_view TypeNameOf(const Json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null:
-      return "null";
-    case nlohmann::json::value_t::boolean:
-      return "bool";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float:
-      return "number";
-    case nlohmann::json::value_t::string:
-      return "string";
-    case nlohmann::json::value_t::array:
-      return "array";
-    case nlohmann::json::value_t::object:
-      return "object";
-    default:
-      return "value";
-  }
 }
 
 }  // namespace
@@ -162,65 +169,35 @@ Expected<nlohmann::json> ParseFirst(std::string_view text) { return ParseWith<nl
 Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text) {
   return ParseWith<nlohmann::ordered_json>(text, false);
 }
-Expected<void> ReadFirst(std::string_view text, ValueHandler& handler) {
-  HandlerSink sink(handler);
-  LimitedSax<HandlerSink, nlohmann::json> sax(sink);
-  return Feed<nlohmann::json>(text, false, sax);
+
+Expected<void> ReadFirst(std::string_view text, EventHandler& handler) {
+  return Feed<nlohmann::json>(text, false, handler);
+}
+Expected<void> Read(std::string_view text, EventHandler& handler) {
+  return Feed<nlohmann::json>(text, true, handler);
 }
 
-void Replay(const nlohmann::json& value, ValueHandler& handler) {
-  switch (value.type()) {
+std::string_view TypeName(nlohmann::json::value_t type) {
+  switch (type) {
     case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded:
-      handler.Null();
-      return;
+      return "null";
     case nlohmann::json::value_t::boolean:
-      handler.Boolean(value.get<bool>());
-      return;
-    case nlohmann::json::value_t::number_integer: {
-      // The reader makes negative whole numbers signed and the others unsigned; a value built in
-      // code may hold a non-negative one as signed.
-      const auto number = value.get<std::int64_t>();
-      if (number < 0) {
-        handler.Integer(number);
-      } else {
-        handler.Unsigned(static_cast<std::uint64_t>(number));
-      }
-      return;
-    }
+      return "bool";
+    case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-      handler.Unsigned(value.get<std::uint64_t>());
-      return;
     case nlohmann::json::value_t::number_float:
-      handler.Float(value.get<double>());
-      return;
-    case nlohmann::json::value_t::string: {
-      std::string text = value.get_ref<const std::string&>();
-      handler.String(text);
-      return;
-    }
-    case nlohmann::json::value_t::object:
-      handler.StartObject();
-      for (const auto& [name, member] : value.items()) {
-        std::string key = name;
-        handler.Key(key);
-        Replay(member, handler);
-      }
-      handler.EndObject();
-      return;
+      return "number";
+    case nlohmann::json::value_t::string:
+      return "string";
     case nlohmann::json::value_t::array:
-      handler.StartArray();
-      for (const auto& element : value) Replay(element, handler);
-      handler.EndArray();
-      return;
-    case nlohmann::json::value_t::binary:
-      // Never read from JSON text.
-      handler.Null();
-      return;
+      return "array";
+    case nlohmann::json::value_t::object:
+      return "object";
+    default:
+      return "value";
   }
 }
-
-std::string_view TypeName(const nlohmann::json& value) { return TypeNameOf(value); }
-std::string_view TypeName(const nlohmann::ordered_json& value) { return TypeNameOf(value); }
+std::string_view TypeName(const nlohmann::json& value) { return TypeName(value.type()); }
+std::string_view TypeName(const nlohmann::ordered_json& value) { return TypeName(value.type()); }
 
 }  // namespace offerdesk::common::json

@@ -26,40 +26,26 @@ errors::Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text);
 errors::Expected<nlohmann::json> ParseFirst(std::string_view text);
 errors::Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text);
 
-// Receives one JSON value event by event while the reader reads it, for decoders that fill their
-// records straight from the text instead of building the value first. A string's or key's text
-// may be taken (moved from); the reader reuses the object but not its contents.
-class ValueHandler {
- public:
-  virtual ~ValueHandler() = default;
-  virtual void Null() = 0;
-  virtual void Boolean(bool value) = 0;
-  // A whole number that is negative; whole numbers from 0 up come as Unsigned.
-  virtual void Integer(std::int64_t value) = 0;
-  virtual void Unsigned(std::uint64_t value) = 0;
-  // A number with a fraction or an exponent.
-  virtual void Float(double value) = 0;
-  virtual void String(std::string& value) = 0;
-  virtual void StartObject() = 0;
-  virtual void Key(std::string& key) = 0;
-  virtual void EndObject() = 0;
-  virtual void StartArray() = 0;
-  virtual void EndArray() = 0;
-};
+// The events of one JSON value as the reader reads it: nlohmann's own SAX interface, for
+// decoders that fill their records straight from the text instead of building the value first.
+// A string's or key's text may be taken (moved from). The reader keeps syntax errors to itself:
+// a handler's parse_error is never called.
+using EventHandler = nlohmann::json_sax<nlohmann::json>;
 
 // Reads the first JSON value of a text into `handler` and ignores whatever follows it, with the
 // limits and error texts of ParseFirst (a text holding only white space is kEmptyResponseBody).
 // On an error the handler has seen the events up to it.
-errors::Expected<void> ReadFirst(std::string_view text, ValueHandler& handler);
+errors::Expected<void> ReadFirst(std::string_view text, EventHandler& handler);
 
-// Gives `handler` the events that reading the text of `value` would have given, members in the
-// value's own order. The value comes from this reader, so its depth is within kMaxDepth.
-void Replay(const nlohmann::json& value, ValueHandler& handler);
+// The same for a text that must hold exactly one JSON value, with the limits and error texts of
+// Parse.
+errors::Expected<void> Read(std::string_view text, EventHandler& handler);
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; users need only the rest.
 std::string StripExceptionPrefix(std::string message);
 
-// Name of a value's JSON type as messages show it: "string", "number", "object", ...
+// Name of a JSON type as messages show it: "string", "number", "object", "bool", ...
+std::string_view TypeName(nlohmann::json::value_t type);
 std::string_view TypeName(const nlohmann::json& value);
 std::string_view TypeName(const nlohmann::ordered_json& value);
 

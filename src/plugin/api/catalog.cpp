@@ -47,18 +47,6 @@ std::string EscapeBrokerName(std::string_view name) {
 // as "+".
 std::string EscapeSegment(std::string_view segment) { return common::http::QueryEscape(segment); }
 
-// What a request sent with an error record came to. A non-empty "message" in an error body
-// wins; then the send's own error. An error answer whose body held no "message" is still a
-// failure, the status-code error with the raw body: a failed create must never read as created.
-Expected<void> Outcome(const common::rest::DoResult& sent, const ConsoleAPIError& apiError) {
-  if (!apiError.Message.empty()) return Fail(apiError.AsError());
-  if (sent.error) return Fail(*sent.error);
-  if (!common::rest::IsSuccessStatus(sent.StatusCode())) {
-    return Fail(common::rest::ErrorResponse(sent.StatusCode(), sent.response ? sent.response->body : ""));
-  }
-  return {};
-}
-
 class CatalogRepositoryImpl final : public CatalogRepository {
  public:
   CatalogRepositoryImpl(std::shared_ptr<common::configuration::ReadWriter> config,
@@ -102,7 +90,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
     const auto sent = rest_client_->Do(*request, common::rest::DecodeInto(info));
     // Not there, whatever the body says and whatever else went wrong with it.
     if (sent.StatusCode() == 404) return std::nullopt;
-    if (sent.error) return Fail(*sent.error);
+    if (!sent.ok()) return Fail(*sent.error);
     return info;
   }
 
@@ -125,15 +113,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
   Expected<models::TemplateRegistries> GetTemplateRegistries() override {
     auto request = common::rest::NewRequest("GET", getUrlPath("/rest/templates/registry"));
     models::TemplateRegistries registries;
-    const common::rest::Decoder decoder = [&registries](const nlohmann::json& value) -> Expected<void> {
-      try {
-        models::DecodeTemplateRegistries(value, registries);
-        return {};
-      } catch (const nlohmann::json::exception& ex) {
-        return Fail(common::rest::DecodeError(ex));
-      }
-    };
-    if (auto sent = send(request, decoder); !sent) return Fail(sent.error());
+    if (auto sent = send(request, common::rest::DecodeInto(registries)); !sent) return Fail(sent.error());
     return registries;
   }
 
@@ -223,7 +203,7 @@ class CatalogRepositoryImpl final : public CatalogRepository {
     models::BSSInfo info;
     const auto sent = rest_client_->Do(request, common::rest::DecodeInto(info));
     if (sent.StatusCode() == 404) return std::nullopt;
-    if (sent.error) return Fail(*sent.error);
+    if (!sent.ok()) return Fail(*sent.error);
     return info;
   }
 
@@ -259,21 +239,26 @@ class CatalogRepositoryImpl final : public CatalogRepository {
     return request;
   }
 
-  // One list request; the answer is the whole list. Its decoding is the models' alone, straight
-  // from the text: the list can be many megabytes.
+  // One list request; the answer is the whole list, read straight from the text like every
+  // record (it can be many megabytes).
   Expected<models::ServiceOfferingsInfo> fetchServiceOfferings() {
     auto request = common::rest::NewRequest("GET", getUrlPath(kServiceOfferingsPath));
     models::ServiceOfferingsInfo offerings;
-    const auto decoder = models::NewStreamDecoder(offerings);
-    if (auto sent = send(request, decoder.get()); !sent) return Fail(sent.error());
+    if (auto sent = send(request, common::rest::DecodeInto(offerings)); !sent) return Fail(sent.error());
     return offerings;
   }
 
-  // Sends with a ConsoleAPIError as the error record and maps the answer.
+  // Sends with a ConsoleAPIError as the error record; the outcome's error, if any, is the
+  // answer's: the record's message, the status-code error, or the failure.
   Expected<void> send(Request& request, const common::rest::ResponseTarget& respV = {}) {
     ConsoleAPIError apiError;
-    const auto sent = rest_client_->Do(request, respV, common::rest::DecodeInto(apiError));
-    return Outcome(sent, apiError);
+    const auto sent = rest_client_->Do(
+        request, respV,
+        common::rest::ErrorInto(apiError, [](const ConsoleAPIError& record, int, const Expected<void>&) {
+          return record.Named();
+        }));
+    if (!sent.ok()) return Fail(*sent.error);
+    return {};
   }
 
   template <class Record>

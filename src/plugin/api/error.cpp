@@ -1,7 +1,6 @@
 #include "plugin/api/error.h"
 
 #include "common/helpers/visible_text.h"
-#include "plugin/models/json_decode.h"
 
 namespace offerdesk::plugin::api {
 
@@ -9,8 +8,9 @@ common::errors::Error ConsoleAPIError::AsError() const {
   return common::errors::Error(common::helpers::VisibleText(Message));
 }
 
-void from_json(const nlohmann::json& value, ConsoleAPIError& record) {
-  models::decode::FromJson(value, record);
+std::optional<common::errors::Error> ConsoleAPIError::Named() const {
+  if (Message.empty()) return std::nullopt;
+  return AsError();
 }
 
 }  // namespace offerdesk::plugin::api

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "common/orrivan/errors/error.h"
 
@@ -18,6 +17,10 @@ struct ConsoleAPIError {
 
   // The error value whose text is Message alone, its controls made visible.
   common::errors::Error AsError() const;
+  // What an error answer whose body this record read names: AsError when Message is non-empty,
+  // even when another member had the wrong type; none otherwise, and the answer stays the
+  // status-code error with the raw body (a failed create must never read as created).
+  std::optional<common::errors::Error> Named() const;
 };
 
 template <class Visit>
@@ -26,10 +29,5 @@ void VisitFields(ConsoleAPIError& record, Visit&& visit) {
   visit("statusCode", record.StatusCode);
   visit("message", record.Message);
 }
-
-// Read as the catalog's records are (models/json_decode.h): a text "message" is kept even when
-// "status" or "statusCode" has the wrong type, whose mismatch is then thrown as the reader's
-// type error.
-void from_json(const nlohmann::json& value, ConsoleAPIError& record);
 
 }  // namespace offerdesk::plugin::api

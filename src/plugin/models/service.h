@@ -2,19 +2,14 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "common/json/stream_decoder.h"
-
 // The records the catalog client decodes from the console API and the provisioning catalog.
-// Plain data. Every record reads JSON the same way (json_decode.h): keys exactly as written
-// here, an absent or null member keeps the field's empty value, unknown keys are ignored, and
-// a member of the wrong JSON type fails the whole answer with the reader's type error.
+// Plain data. Every record reads JSON the same way (common/json/json_decode.h): keys exactly as
+// written here, an absent or null member keeps the field's empty value, unknown keys are ignored,
+// and a member of the wrong JSON type fails the whole answer with the reader's type error.
 namespace offerdesk::plugin::models {
 
 // Who created a broker, as the provisioning catalog tells it.
@@ -192,23 +187,5 @@ void VisitFields(BSSInfo& record, Visit&& visit) {
 }
 
 static_assert(requires(const ServiceOfferingsInfo& record) { ExpectedLength(record, record.Resources); });
-
-void from_json(const nlohmann::json& value, Created& record);
-void from_json(const nlohmann::json& value, ServiceBrokerInfo& record);
-void from_json(const nlohmann::json& value, ServiceOfferingMetadata& record);
-void from_json(const nlohmann::json& value, ServiceOfferingEntity& record);
-void from_json(const nlohmann::json& value, ServiceOfferingInfo& record);
-void from_json(const nlohmann::json& value, ServiceOfferingsInfo& record);
-void from_json(const nlohmann::json& value, SupportsMatrix& record);
-void from_json(const nlohmann::json& value, BSSInfo& record);
-
-// The template registry: an object of texts (a null value is the empty text). Not a record, so
-// not a from_json: nlohmann's own reading of maps would refuse a null value.
-void DecodeTemplateRegistries(const nlohmann::json& value, TemplateRegistries& out);
-
-// Reads the offering list straight into `record` while its text is parsed, without building the
-// JSON value first (the list can be many megabytes): the same reading as from_json. Borrowed by
-// the REST client for one answer; `record` must outlive it.
-std::unique_ptr<common::json::StreamDecoder> NewStreamDecoder(ServiceOfferingsInfo& record);
 
 }  // namespace offerdesk::plugin::models

@@ -1,10 +1,11 @@
 #include "common/orrivan/token_refresher/uaa_token_refresher.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "common/helpers/base64.h"
+#include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
 #include "common/orrivan/errors/shared_errors.h"
 
@@ -15,29 +16,49 @@ namespace {
 // The client credentials: client id "cf", a colon, an empty secret.
 constexpr std::string_view kClientCredentials = "cf:";
 
-// Reads the text members of an answer; a member of another type is an error, an absent one
-// stays empty.
-struct Members {
-  std::vector<std::pair<const char*, std::string*>> fields;
-
-  errors::Expected<void> operator()(const nlohmann::json& value) const {
-    if (value.is_null()) return {};
-    if (!value.is_object()) {
-      return errors::Fail("cannot read the answer: expected an object, got " +
-                          std::string(json::TypeName(value)));
-    }
-    for (const auto& [key, target] : fields) {
-      auto it = value.find(key);
-      if (it == value.end() || it->is_null()) continue;
-      if (!it->is_string()) {
-        return errors::Fail("cannot read the answer: \"" + std::string(key) + "\" must be a string, not " +
-                            std::string(json::TypeName(*it)));
-      }
-      *target = it->get<std::string>();
-    }
-    return {};
-  }
+// The success answer.
+struct uaaTokenResponse {
+  std::string AccessToken;   // "access_token"
+  std::string TokenType;     // "token_type"
+  std::string RefreshToken;  // "refresh_token"
 };
+
+template <class Visit>
+void VisitFields(uaaTokenResponse& record, Visit&& visit) {
+  visit("access_token", record.AccessToken);
+  visit("token_type", record.TokenType);
+  visit("refresh_token", record.RefreshToken);
+}
+
+// The error answer.
+struct uaaErrorResponse {
+  std::string Code;         // "error"
+  std::string Description;  // "error_description"
+};
+
+template <class Visit>
+void VisitFields(uaaErrorResponse& record, Visit&& visit) {
+  visit("error", record.Code);
+  visit("error_description", record.Description);
+}
+
+// A token answer of the wrong shape, in this client's own words: both records hold texts only.
+std::string MismatchText(const json::decode::Mismatch& mismatch) {
+  if (mismatch.pointer.empty()) {
+    return "cannot read the answer: expected an object, got " + std::string(json::TypeName(mismatch.found));
+  }
+  return "cannot read the answer: \"" + std::string(mismatch.key) + "\" must be a string, not " +
+         std::string(json::TypeName(mismatch.found));
+}
+
+// The error an error answer names: a refused token, or another error with its code. An answer
+// that names no code, or whose members have the wrong type, stays the status-code error.
+std::optional<errors::Error> Named(const uaaErrorResponse& record, int status,
+                                   const errors::Expected<void>& read) {
+  if (!read || record.Code.empty()) return std::nullopt;
+  if (record.Code == "invalid-token") return errors::InvalidTokenError(record.Description);
+  return errors::ServerError(status, record.Description);
+}
 
 }  // namespace
 
@@ -51,32 +72,20 @@ errors::Expected<RefreshedTokens> UaaTokenRefresher::Refresh(const std::string& 
       .Field("grant_type", "refresh_token")
       .Field("scope", "");
 
-  // uaaTokenResponse and uaaErrorResponse.
-  std::string AccessToken, TokenType, RefreshToken;
-  std::string Code, Description;
-  rest::Decoder tokenResponse =
-      Members{{{"access_token", &AccessToken}, {"token_type", &TokenType}, {"refresh_token", &RefreshToken}}};
-  rest::Decoder errorResponse = Members{{{"error", &Code}, {"error_description", &Description}}};
+  uaaTokenResponse tokens;
+  uaaErrorResponse refusal;
+  rest::Outcome outcome =
+      client_.Do(request, rest::DecodeInto(tokens, MismatchText), rest::ErrorInto(refusal, Named));
+  // A refusal, an error answer without a code, a transport failure, an answer that does not read.
+  if (!outcome.ok()) return errors::Fail(*outcome.error);
 
-  rest::DoResult result = client_.Do(request, tokenResponse, errorResponse);
-  if (result.error) return errors::Fail(*result.error);
-  const http::HttpResponse& response = *result.response;
-
-  if (!Code.empty()) {
-    if (Code == "invalid-token") return errors::Fail(errors::InvalidTokenError(Description));
-    return errors::Fail(errors::ServerError(response.status_code, Description));
-  }
-  // An error answer that decoded but names no error carries no tokens either.
-  if (!rest::IsSuccessStatus(response.status_code)) {
-    return errors::Fail(rest::ErrorResponse(response.status_code, response.body));
-  }
-  if (AccessToken.empty()) {
+  if (tokens.AccessToken.empty()) {
     return errors::Fail("Authentication server answered without an access token");
   }
   // A server may keep the refresh token in use and send none; the old one then stays valid
   // and must not be replaced by nothing.
-  if (RefreshToken.empty()) RefreshToken = oldToken;
-  return RefreshedTokens{TokenType + " " + AccessToken, RefreshToken};
+  if (tokens.RefreshToken.empty()) tokens.RefreshToken = oldToken;
+  return RefreshedTokens{tokens.TokenType + " " + tokens.AccessToken, tokens.RefreshToken};
 }
 
 std::unique_ptr<TokenRefresher> NewUaaTokenRefresher(std::string uaaEndpoint) {

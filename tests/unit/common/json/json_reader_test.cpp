@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/event_log.h"
 #include "support/temp_dir.h"
 
 namespace offerdesk::common::json {
 namespace {
-
-using offerdesk::testing::EventLog;
 
 // Every parsing case of the public JSON test suite: y_ must be accepted, n_ refused, and i_
 // may go either way but must come back (no crash, no hang).
@@ -61,21 +58,82 @@ TEST(JsonReaderTest, RefusesExcessiveNestingAndHugeNumbers) {
   EXPECT_FALSE(Parse("1e400").has_value());
 }
 
-// A parsed value replays as the events of its text (keys of a parsed object come sorted, so the
-// texts have theirs sorted); a value built in code gives a non-negative number as unsigned.
-TEST(JsonReaderTest, ReplayGivesTheEventsOfTheText) {
-  for (const char* text :
-       {R"({"a": [0, 1, -2, 2.5, -0.0, 1e2, "s\u00e9", true, false, null, {}, []], "b": {"c": ""}})",
-        "18446744073709551615", "-9223372036854775808", "\"\"", "null"}) {
-    EventLog read;
-    ASSERT_TRUE(ReadFirst(text, read)) << text;
-    EventLog replayed;
-    Replay(Parse(text).value(), replayed);
-    EXPECT_EQ(replayed.log, read.log) << text;
+// Writes down the events it gets.
+class EventLog : public EventHandler {
+ public:
+  bool null() override { return Log("null"); }
+  bool boolean(bool v) override { return Log(v ? "true" : "false"); }
+  bool number_integer(std::int64_t v) override { return Log(std::to_string(v)); }
+  bool number_unsigned(std::uint64_t v) override { return Log(std::to_string(v) + "u"); }
+  bool number_float(double v, const std::string&) override { return Log(nlohmann::json(v).dump()); }
+  bool string(std::string& v) override { return Log("\"" + v + "\""); }
+  bool binary(binary_t&) override { return Log("binary"); }
+  bool start_object(std::size_t) override { return Log("{"); }
+  bool key(std::string& k) override { return Log(k + ":"); }
+  bool end_object() override { return Log("}"); }
+  bool start_array(std::size_t) override { return Log("["); }
+  bool end_array() override { return Log("]"); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+    return Log("parse_error"), false;
   }
-  EventLog built;
-  Replay(nlohmann::json{{"n", std::int64_t{5}}, {"m", std::int64_t{-5}}}, built);
-  EXPECT_EQ(built.log, "{ m: -5 n: 5u } ");
+
+  std::string log;
+
+ private:
+  bool Log(const std::string& event) {
+    log += event + " ";
+    return true;
+  }
+};
+
+// The events of a text, in its own order (duplicate keys included), numbers as the reader types
+// them: whole numbers from 0 up unsigned, negative ones signed, the rest floating.
+TEST(JsonReaderTest, ReadGivesTheEventsOfTheText) {
+  struct Case {
+    const char* text;
+    const char* events;
+  };
+  const Case cases[] = {
+      {R"({"b": {"c": ""}, "a": [0, 1, -2, 2.5, -0.0, 1e2, "s\u00e9", true, false, null, {}, []]})",
+       "{ b: { c: \"\" } a: [ 0u 1u -2 2.5 -0.0 100.0 \"s\u00e9\" true false null { } [ ] ] } "},
+      {R"({"a": 1, "a": 2})", "{ a: 1u a: 2u } "},
+      {"18446744073709551615", "18446744073709551615u "},
+      {"-9223372036854775808", "-9223372036854775808 "},
+      {"18446744073709551616", "1.8446744073709552e+19 "},
+      {"\"\"", "\"\" "},
+      {" null ", "null "},
+  };
+  for (const auto& c : cases) {
+    EventLog first;
+    ASSERT_TRUE(ReadFirst(c.text, first)) << c.text;
+    EXPECT_EQ(first.log, c.events) << c.text;
+    EventLog whole;
+    ASSERT_TRUE(Read(c.text, whole)) << c.text;
+    EXPECT_EQ(whole.log, c.events) << c.text;
+  }
+}
+
+// A whole text and its first value are read with the texts of Parse and ParseFirst; the handler
+// never hears of the error itself.
+TEST(JsonReaderTest, ReadingFailsLikeParsing) {
+  for (const char* text : {R"({"a":1} trailing garbage)", "{\"a\":", "[1,]", "1e400", " \t", ""}) {
+    EventLog whole;
+    const auto read = Read(text, whole);
+    const auto parsed = Parse(text);
+    ASSERT_FALSE(read) << text;
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_EQ(read.error().Message(), parsed.error().Message()) << text;
+    EventLog first;
+    const auto read_first = ReadFirst(text, first);
+    const auto parsed_first = ParseFirst(text);
+    EXPECT_EQ(read_first.has_value(), parsed_first.has_value()) << text;
+    if (!read_first) {
+      EXPECT_EQ(read_first.error().Message(), parsed_first.error().Message()) << text;
+      EXPECT_EQ(read_first.error().GetKind(), parsed_first.error().GetKind()) << text;
+    }
+    EXPECT_EQ(whole.log.find("parse_error"), std::string::npos) << text;
+    EXPECT_EQ(first.log.find("parse_error"), std::string::npos) << text;
+  }
 }
 
 // Where a text breaks is told by line and column, never by repeating it: the text there can be a

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
-#include "common/orrivan/net/http/rest/client.h"
 
 namespace offerdesk::plugin::api {
 namespace {
@@ -30,10 +30,10 @@ TEST(CatalogErrorRecordTest, FilledMemberByMember) {
       {R"(["message"])", {0, 0, ""}, "type must be object, but is array"},
   };
   for (const auto& c : cases) {
-    auto value = common::json::Parse(c.body);
-    ASSERT_TRUE(value) << c.body;
     ConsoleAPIError record;
-    const auto decoded = common::rest::DecodeInto(record)(*value);
+    const auto reader = common::json::decode::NewStreamDecoder(record);
+    ASSERT_TRUE(common::json::Read(c.body, *reader)) << c.body;
+    const auto decoded = reader->Finish();
     EXPECT_EQ(decoded ? "" : decoded.error().Message(), c.error) << c.body;
     EXPECT_EQ(record.Status, c.record.Status) << c.body;
     EXPECT_EQ(record.StatusCode, c.record.StatusCode) << c.body;
@@ -44,6 +44,9 @@ TEST(CatalogErrorRecordTest, FilledMemberByMember) {
 TEST(CatalogErrorRecordTest, ItsTextIsTheMessageAlone) {
   const ConsoleAPIError record{403, 403, "You are not authorized to perform the requested action"};
   EXPECT_EQ(record.AsError().Message(), "You are not authorized to perform the requested action");
+  ASSERT_TRUE(record.Named());
+  EXPECT_EQ(record.Named()->Message(), "You are not authorized to perform the requested action");
+  EXPECT_FALSE((ConsoleAPIError{500, 500, ""}).Named()) << "no message, no error of its own";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "plugin/models/json_decode.h"
+#include "common/json/json_decode.h"
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "catalog_state.h"
 #include "common/orrivan/net/http/rest/client.h"
+#include "offerings_oracle.h"
 #include "plugin/models/service.h"
 #include "support/temp_dir.h"
 #include "unit/common/orrivan/net/http/fake_transport.h"
@@ -44,27 +45,27 @@ common::rest::Client Answering(std::string body) {
 Outcome Streamed(const std::string& body) {
   auto request = common::rest::NewRequest("GET", "https://console.example/rest/v2/services");
   Outcome outcome;
-  const auto decoder = NewStreamDecoder(outcome.record);
-  const auto result = Answering(body).Do(request, decoder.get());
+  const auto result = Answering(body).Do(request, common::rest::DecodeInto(outcome.record));
   if (result.error) outcome = Outcome{{}, result.error->Message()};
   return outcome;
 }
 
-// The same list read from the parsed value.
-Outcome Parsed(const std::string& body) {
-  auto request = common::rest::NewRequest("GET", "https://console.example/rest/v2/services");
-  Outcome outcome;
-  const auto result = Answering(body).Do(request, common::rest::DecodeInto(outcome.record));
-  if (result.error) outcome = Outcome{{}, result.error->Message()};
-  return outcome;
+// Whether the reader came to what nlohmann's own parser and plain member reading come to.
+::testing::AssertionResult AgreesWithTheOracle(const std::string& text) {
+  const Outcome streamed = Streamed(text);
+  const oracle::Reading expected = oracle::ReadOfferings(text);
+  const bool agrees = oracle::Agrees(expected, streamed.error, streamed.record);
+  if (agrees) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "read " << streamed << ", the oracle says " << oracle::Describe(expected);
 }
 
 std::string Nested(int depth, const std::string& inner) {
   return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
-// Every case reads the same both ways; the expected text pins down what that is.
-TEST(StreamDecodeTest, ReadsLikeTheParsedValue) {
+// Every case reads as the oracle says; the expected text pins down the error's words.
+TEST(StreamDecodeTest, ReadsLikeTheOracle) {
   struct Case {
     std::string text;
     std::string error;  // "" for success
@@ -157,9 +158,8 @@ TEST(StreamDecodeTest, ReadsLikeTheParsedValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 120));
-    const Outcome streamed = Streamed(c.text);
-    EXPECT_EQ(streamed, Parsed(c.text));
-    EXPECT_EQ(streamed.error, c.error);
+    EXPECT_TRUE(AgreesWithTheOracle(c.text));
+    EXPECT_EQ(Streamed(c.text).error, c.error);
   }
 }
 
@@ -200,19 +200,19 @@ TEST(StreamDecodeTest, FillsEveryFieldAndKeepsServerOrder) {
                                                  true}));
   EXPECT_EQ(outcome.record.Resources[1], ServiceOfferingInfo{});
   EXPECT_EQ(outcome.record.Resources[2].Entity.Label, "3rd");
-  EXPECT_EQ(outcome, Parsed(text));
+  EXPECT_TRUE(AgreesWithTheOracle(text));
 }
 
 // The catalogue the sandbox serves, seeded texts in several scripts and generated offerings, and
 // every prefix of a small list (a body cut short anywhere).
-TEST(StreamDecodeTest, ReadsTheSandboxCatalogueAndEveryTruncationLikeTheParsedValue) {
+TEST(StreamDecodeTest, ReadsTheSandboxCatalogueAndEveryTruncationLikeTheOracle) {
   tools::CatalogState state;
   state.Seed(300);
   const std::string list = *state.ListOfferings().body;
   const Outcome whole = Streamed(list);
   ASSERT_EQ(whole.error, "");
   EXPECT_EQ(whole.record.Resources.size(), state.offering_count());
-  EXPECT_EQ(whole, Parsed(list));
+  EXPECT_TRUE(AgreesWithTheOracle(list));
 
   tools::CatalogState small;
   small.Seed(0);
@@ -220,19 +220,19 @@ TEST(StreamDecodeTest, ReadsTheSandboxCatalogueAndEveryTruncationLikeTheParsedVa
   ASSERT_GT(seeded.size(), 1000u);
   for (std::size_t cut = 0; cut < seeded.size(); cut += 7) {
     const std::string text = seeded.substr(0, cut);
-    ASSERT_EQ(Streamed(text), Parsed(text)) << "cut at " << cut;
+    ASSERT_TRUE(AgreesWithTheOracle(text)) << "cut at " << cut;
   }
 }
 
-// Every file of the public JSON test suite reads the same both ways: accepted, refused with the
-// same syntax error, or refused as an offering list with the same type error.
-TEST(StreamDecodeTest, FollowsTheJsonTestSuiteLikeTheParsedValue) {
+// Every file of the public JSON test suite reads as the oracle says: accepted with the same
+// record, refused with the same syntax error, or refused as an offering list for a wrong type.
+TEST(StreamDecodeTest, FollowsTheJsonTestSuiteLikeTheOracle) {
   const std::filesystem::path dir =
       std::filesystem::path(OFFERDESK_TEST_DATA_DIR) / "json-test-suite/test_parsing";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string text = offerdesk::testing::ReadFile(entry.path());
-    EXPECT_EQ(Streamed(text), Parsed(text)) << entry.path().filename();
+    EXPECT_TRUE(AgreesWithTheOracle(text)) << entry.path().filename();
     ++seen;
   }
   EXPECT_GT(seen, 300);

@@ -4,22 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
-#include "common/orrivan/net/http/rest/client.h"
 
 namespace offerdesk::plugin::models {
 namespace {
 
 using common::errors::Expected;
 
-// Decodes an answer the way the catalog client does: the reader's value into a fresh record.
+// Decodes an answer the way the catalog client does: read from the text into a fresh record.
 template <class Record>
 Expected<Record> Decode(std::string_view text) {
-  auto value = common::json::Parse(text);
-  if (!value) return std::unexpected(value.error());
   Record record;
-  if (auto decoded = common::rest::DecodeInto(record)(*value); !decoded)
-    return std::unexpected(decoded.error());
+  const auto reader = common::json::decode::NewStreamDecoder(record);
+  if (auto read = common::json::Read(text, *reader); !read) return std::unexpected(read.error());
+  if (auto decoded = reader->Finish(); !decoded) return std::unexpected(decoded.error());
   return record;
 }
 
@@ -161,17 +160,7 @@ TEST(ServiceRecordsTest, WrongTypeFailsTheWholeAnswer) {
 }
 
 TEST(ServiceRecordsTest, TemplateRegistriesAreAnObjectOfTexts) {
-  const auto decode = [](std::string_view text) -> Expected<TemplateRegistries> {
-    auto value = common::json::Parse(text);
-    if (!value) return std::unexpected(value.error());
-    TemplateRegistries out;
-    try {
-      DecodeTemplateRegistries(*value, out);
-    } catch (const nlohmann::json::exception& ex) {
-      return std::unexpected(common::rest::DecodeError(ex));
-    }
-    return out;
-  };
+  const auto decode = Decode<TemplateRegistries>;
   EXPECT_EQ(decode(R"({"t1": "https://m/1.json", "t 2": null})").value(),
             (TemplateRegistries{{"t1", "https://m/1.json"}, {"t 2", ""}}));
   EXPECT_TRUE(decode("{}").value().empty());

@@ -1,6 +1,5 @@
 #include "common/orrivan/net/authenticated/client.h"
 
-#include "common/json/json_reader.h"
 #include "common/orrivan/net/http/platform_transport.h"
 #include "common/orrivan/net/http/trace_transport.h"
 #include "common/orrivan/token_refresher/uaa_token_refresher.h"
@@ -14,8 +13,9 @@ namespace {
 
 constexpr char kCliVersion[] = "0.3.3";
 
-void EnsureResponse(rest::DoResult& result) {
-  if (!result.response) result.response = http::HttpResponse{};
+rest::Outcome WithResponse(rest::Outcome outcome) {
+  if (!outcome.response) outcome.response = http::HttpResponse{};
+  return outcome;
 }
 
 std::chrono::seconds Timeout(configuration::Reader& config) {
@@ -46,34 +46,24 @@ void ClientWrapper::SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefr
   token_refresher_ = std::move(refresher);
 }
 
-rest::DoResult ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV,
-                                 const rest::Decoder& errV) {
-  rest::DoResult result = wrapped_client_.Do(r, respV, {});
-  EnsureResponse(result);
-
-  if (result.response->status_code == 401) {
+rest::Outcome ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV,
+                                const rest::ErrorRecord& errV) {
+  auto answer = wrapped_client_.Send(r);
+  if (answer && answer->status_code == 401) {
     auto token = token_refresher::RefreshStoredTokens(*token_refresher_, *config_);
     if (!token) {
       if (token.error().Is(errors::Kind::kInvalidToken)) {
-        result.error = errors::Error(presentation_.loginExpired);
-      } else {
-        const std::string& cause = token.error().Message();
-        result.error =
-            errors::Error(presentation_.refreshFailed ? presentation_.refreshFailed(cause) : cause);
+        return rest::Outcome::Failed(errors::Error(presentation_.loginExpired), std::move(*answer));
       }
-      return result;
+      const std::string& cause = token.error().Message();
+      return rest::Outcome::Failed(
+          errors::Error(presentation_.refreshFailed ? presentation_.refreshFailed(cause) : cause),
+          std::move(*answer));
     }
     wrapped_client_.DefaultHeader.Set("Authorization", *token);
-    result = wrapped_client_.Do(r, respV, {});
-    EnsureResponse(result);
+    answer = wrapped_client_.Send(r);
   }
-
-  if (errV && result.error && result.error->GetKind() == errors::Kind::kErrorResponse) {
-    if (auto body = json::Parse(result.error->Detail()); body && errV(*body)) {
-      result.error.reset();
-    }
-  }
-  return result;
+  return WithResponse(rest::Decide(std::move(answer), respV, errV));
 }
 
 std::string userAgent() {

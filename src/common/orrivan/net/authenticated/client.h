@@ -33,11 +33,11 @@ class RESTClientInterface {
  public:
   virtual ~RESTClientInterface() = default;
   // Sends `r` with the user agent, the stored bearer token and the accepted languages. A 401
-  // answer makes it refresh the token once, store both new tokens and send `r` again. When no
-  // response came back the result holds an empty response of status 0. A non-success answer
-  // whose body decodes into `errV` comes back without an error.
-  virtual rest::DoResult Do(rest::Request& r, const rest::ResponseTarget& respV = {},
-                            const rest::Decoder& errV = {}) = 0;
+  // answer makes it refresh the token once, store both new tokens and send `r` again; the last
+  // answer's outcome is the REST layer's (rest::Decide), or a failure when the token could not be
+  // renewed. The outcome always holds a response: an empty one of status 0 when none came back.
+  virtual rest::Outcome Do(rest::Request& r, const rest::ResponseTarget& respV = {},
+                           const rest::ErrorRecord& errV = {}) = 0;
 };
 
 // The authenticated client: a REST client over the traced transport, a token refresher and the
@@ -47,8 +47,8 @@ class ClientWrapper : public RESTClientInterface {
   ClientWrapper(rest::Client wrappedClient, std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher,
                 std::shared_ptr<configuration::ReadWriter> config, Presentation presentation);
 
-  rest::DoResult Do(rest::Request& r, const rest::ResponseTarget& respV = {},
-                    const rest::Decoder& errV = {}) override;
+  rest::Outcome Do(rest::Request& r, const rest::ResponseTarget& respV = {},
+                   const rest::ErrorRecord& errV = {}) override;
   void SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefresher> refresher);
 
  private:

@@ -10,20 +10,10 @@ namespace offerdesk::common::rest {
 
 namespace {
 
-// A success body: its first JSON value, whatever follows it.
-errors::Expected<void> Decode(const std::string& body, const Decoder& decoder) {
-  auto value = json::ParseFirst(body);
-  if (!value) {
-    if (value.error().GetKind() == errors::Kind::kEmptyResponseBody)
-      return errors::Fail(ErrEmptyResponseBody());
-    return errors::Fail(value.error());
-  }
-  return decoder(*value);
-}
-
-// The same, read straight into the record.
+// A success body into its record: its first JSON value, whatever follows it.
 errors::Expected<void> Decode(const std::string& body, json::StreamDecoder& decoder) {
   if (auto read = json::ReadFirst(body, decoder); !read) {
+    decoder.Discard();
     if (read.error().GetKind() == errors::Kind::kEmptyResponseBody)
       return errors::Fail(ErrEmptyResponseBody());
     return read;
@@ -31,18 +21,43 @@ errors::Expected<void> Decode(const std::string& body, json::StreamDecoder& deco
   return decoder.Finish();
 }
 
-// An error body fills the error record only when the whole body is one JSON document: an
-// answer that merely starts like JSON (a JSON line followed by an HTML page) stays an
-// ErrorResponse showing all of it.
-bool DecodeWhole(const std::string& body, const Decoder& decoder) {
-  auto value = json::Parse(body);
-  return value && decoder(*value);
+// Where a success body goes.
+struct Deliver {
+  const std::string& body;
+  errors::Expected<void> operator()(std::monostate) const { return {}; }
+  errors::Expected<void> operator()(std::string* sink) const {
+    if (sink != nullptr) sink->append(body);
+    return {};
+  }
+  errors::Expected<void> operator()(std::ostream* sink) const {
+    if (sink == nullptr) return {};
+    sink->write(body.data(), static_cast<std::streamsize>(body.size()));
+    if (!*sink) return errors::Fail("Error writing response body");
+    return {};
+  }
+  errors::Expected<void> operator()(const std::unique_ptr<json::StreamDecoder>& decoder) const {
+    if (decoder == nullptr) return {};
+    return Decode(body, *decoder);
+  }
+};
+
+// The error an error body names through the caller's record. The body counts only when it is one
+// JSON document as a whole: an answer that merely starts like JSON (a JSON line followed by an
+// HTML page) stays a status error showing all of it, and leaves the record empty.
+std::optional<errors::Error> Named(const http::HttpResponse& res, const ErrorRecord& errV) {
+  if (errV.empty() || res.body.empty()) return std::nullopt;
+  if (!json::Read(res.body, *errV.reader)) {
+    errV.reader->Discard();
+    return std::nullopt;
+  }
+  const auto read = errV.reader->Finish();
+  return errV.named ? errV.named(res.status_code, read) : std::nullopt;
 }
 
 }  // namespace
 
-errors::Error DecodeError(const std::exception& ex) {
-  return errors::Error(json::StripExceptionPrefix(ex.what()));
+Outcome Outcome::Failed(errors::Error error, std::optional<http::HttpResponse> response) {
+  return Outcome{Kind::kFailed, std::move(response), std::move(error)};
 }
 
 errors::Error ErrorResponse(int StatusCode, const std::string& Message) {
@@ -66,60 +81,43 @@ void applyDefaultHeader(const http::Header& defaults, http::HttpRequest& req) {
   }
 }
 
-DoResult Client::Do(Request& r, const ResponseTarget& respV, const Decoder& errV) const {
-  DoResult result;
-  auto req = r.Build();
-  if (!req) {
-    result.error = req.error();
-    return result;
+Outcome Decide(errors::Expected<http::HttpResponse> answer, const ResponseTarget& respV,
+               const ErrorRecord& errV) {
+  if (!answer) return Outcome::Failed(std::move(answer.error()));
+  Outcome outcome{Outcome::Kind::kSuccess, std::move(*answer), std::nullopt};
+  const http::HttpResponse& res = *outcome.response;
+
+  if (!IsSuccessStatus(res.status_code)) {
+    if (auto named = Named(res, errV)) {
+      outcome.kind = Outcome::Kind::kErrorRecord;
+      outcome.error = std::move(*named);
+    } else {
+      outcome.kind = Outcome::Kind::kStatusError;
+      outcome.error = ErrorResponse(res.status_code, res.body);
+    }
+    return outcome;
   }
+
+  if (auto delivered = std::visit(Deliver{res.body}, respV.get()); !delivered) {
+    outcome.kind = Outcome::Kind::kFailed;
+    outcome.error = std::move(delivered.error());
+  }
+  return outcome;
+}
+
+errors::Expected<http::HttpResponse> Client::Send(Request& r) const {
+  auto req = r.Build();
+  if (!req) return errors::Fail(req.error());
   applyDefaultHeader(DefaultHeader, *req);
   if (req->header.Get("Accept").empty()) req->header.Set("Accept", "application/json");
   if (req->header.Get("Content-Type").empty()) req->header.Set("Content-Type", "application/json");
 
-  if (!HTTPClient) {
-    result.error = errors::Error(errors::Kind::kTransport, "no HTTP client to send the request with");
-    return result;
-  }
-  auto response = HTTPClient->Do(std::move(*req));
-  if (!response) {
-    result.error = response.error();
-    return result;
-  }
-  result.response = std::move(*response);
-  const http::HttpResponse& res = *result.response;
+  if (!HTTPClient) return errors::Fail(errors::Kind::kTransport, "no HTTP client to send the request with");
+  return HTTPClient->Do(std::move(*req));
+}
 
-  if (!IsSuccessStatus(res.status_code)) {
-    if (!res.body.empty() && errV && DecodeWhole(res.body, errV)) return result;
-    result.error = ErrorResponse(res.status_code, res.body);
-    return result;
-  }
-
-  struct Deliver {
-    const std::string& body;
-    errors::Expected<void> operator()(std::monostate) const { return {}; }
-    errors::Expected<void> operator()(std::string* sink) const {
-      if (sink != nullptr) sink->append(body);
-      return {};
-    }
-    errors::Expected<void> operator()(std::ostream* sink) const {
-      if (sink == nullptr) return {};
-      sink->write(body.data(), static_cast<std::streamsize>(body.size()));
-      if (!*sink) return errors::Fail("Error writing response body");
-      return {};
-    }
-    errors::Expected<void> operator()(const Decoder& decoder) const {
-      if (!decoder) return {};
-      return Decode(body, decoder);
-    }
-    errors::Expected<void> operator()(json::StreamDecoder* decoder) const {
-      if (decoder == nullptr) return {};
-      return Decode(body, *decoder);
-    }
-  };
-  if (auto delivered = std::visit(Deliver{res.body}, respV.get()); !delivered)
-    result.error = delivered.error();
-  return result;
+Outcome Client::Do(Request& r, const ResponseTarget& respV, const ErrorRecord& errV) const {
+  return Decide(Send(r), respV, errV);
 }
 
 }  // namespace offerdesk::common::rest

@@ -7,8 +7,7 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "common/json/json_decode.h"
 #include "common/json/stream_decoder.h"
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/header.h"
@@ -18,22 +17,19 @@
 
 namespace offerdesk::common::rest {
 
-// Fills a record from a JSON value; a value of the wrong shape is an error saying why.
-using Decoder = std::function<errors::Expected<void>(const nlohmann::json&)>;
-
 // Where the body of a success answer goes: nowhere, unchanged into a byte sink (a string it is
-// appended to, or an output stream), or decoded as JSON into a record: from the parsed value
-// (Decoder) or straight from the text as it is parsed (a borrowed json::StreamDecoder).
+// appended to, or an output stream), or into a record, read from the text of its first JSON value
+// by a decoder (DecodeInto).
 class ResponseTarget {
  public:
-  using Target = std::variant<std::monostate, std::string*, std::ostream*, Decoder, json::StreamDecoder*>;
+  using Target =
+      std::variant<std::monostate, std::string*, std::ostream*, std::unique_ptr<json::StreamDecoder>>;
 
   ResponseTarget() = default;
   ResponseTarget(std::nullptr_t) {}
   ResponseTarget(std::string* sink) : target_(sink) {}
   ResponseTarget(std::ostream* sink) : target_(sink) {}
-  ResponseTarget(Decoder decoder) : target_(std::move(decoder)) {}
-  ResponseTarget(json::StreamDecoder* decoder) : target_(decoder) {}
+  ResponseTarget(std::unique_ptr<json::StreamDecoder> decoder) : target_(std::move(decoder)) {}
 
   bool empty() const { return std::holds_alternative<std::monostate>(target_); }
   const Target& get() const { return target_; }
@@ -42,30 +38,64 @@ class ResponseTarget {
   Target target_;
 };
 
-// The error text of a failed nlohmann conversion, without its "[json.exception...]" prefix.
-errors::Error DecodeError(const std::exception& ex);
-
-// A decoder for a record with nlohmann from_json; the reader's type errors become error texts.
+// A success body read into `record` by the one reader of records (common/json/json_decode.h);
+// `text` words its type errors. The record must outlive the request.
 template <class T>
-Decoder DecodeInto(T& record) {
-  return [&record](const nlohmann::json& value) -> errors::Expected<void> {
-    try {
-      value.get_to(record);
-      return {};
-    } catch (const nlohmann::json::exception& ex) {
-      return errors::Fail(DecodeError(ex));
-    }
-  };
+ResponseTarget DecodeInto(T& record, json::decode::MismatchText text = json::decode::DefaultMismatchText) {
+  return ResponseTarget(json::decode::NewStreamDecoder(record, text));
 }
 
-// What Do returns: the response, when one came back (also with most errors, so that callers
-// can read its status), and the error, if any.
-struct DoResult {
+// The caller's record for the body of an error answer, and what the caller makes of it. The body
+// is read into the record only when it is one JSON document as a whole (a JSON line followed by
+// an HTML page is not); `named` then says, from the record, the answer's status and what the
+// reading found (the first member of the wrong type, or success), which error the answer names.
+// None: the answer stays a status error.
+struct ErrorRecord {
+  using Named = std::function<std::optional<errors::Error>(int status, const errors::Expected<void>& read)>;
+
+  std::unique_ptr<json::StreamDecoder> reader;
+  Named named;
+
+  bool empty() const { return reader == nullptr; }
+};
+
+// The error record `record`; `named(record, status, read)` gives the error it names, if any. The
+// record must outlive the request.
+template <class T, class Named>
+ErrorRecord ErrorInto(T& record, Named named) {
+  return ErrorRecord{json::decode::NewStreamDecoder(record),
+                     [&record, named = std::move(named)](int status, const errors::Expected<void>& read) {
+                       return named(static_cast<const T&>(record), status, read);
+                     }};
+}
+
+// What a request came to: exactly one of four outcomes, decided once, by the REST layer, on the
+// last answer. The response comes back whenever there was one, so that callers can read its
+// status (the authenticated client always gives one, of status 0 when none came back).
+struct Outcome {
+  enum class Kind {
+    // A success status; the body went where the caller asked (a record was read whole).
+    kSuccess,
+    // An error answer whose body the caller's error record read and which names an error:
+    // that error.
+    kErrorRecord,
+    // Any other error answer: ErrorResponse, with the status and the raw body.
+    kStatusError,
+    // No answer to go by: the request could not be built or sent (transport failure), the token
+    // could not be renewed, or a success body did not go where it should (empty, not JSON, a
+    // member of the wrong type, a sink that failed): why.
+    kFailed,
+  };
+
+  Kind kind = Kind::kFailed;
   std::optional<http::HttpResponse> response;
+  // Set for every kind but kSuccess.
   std::optional<errors::Error> error;
 
-  bool ok() const { return !error.has_value(); }
+  bool ok() const { return kind == Kind::kSuccess; }
   int StatusCode() const { return response ? response->status_code : 0; }
+
+  static Outcome Failed(errors::Error error, std::optional<http::HttpResponse> response = std::nullopt);
 };
 
 // Whether an HTTP status counts as success: 200 to 299.
@@ -80,20 +110,27 @@ errors::Error ErrorResponse(int StatusCode, const std::string& Message);
 // should carry.
 errors::Error ErrEmptyResponseBody();
 
+// What an answer means, the one place that decides it: a success body goes to `respV` (for a
+// record, its first JSON value is read and the rest ignored); an error body goes to `errV` when
+// given and not empty; a failed exchange stays a failure.
+Outcome Decide(errors::Expected<http::HttpResponse> answer, const ResponseTarget& respV,
+               const ErrorRecord& errV);
+
 // The lowest REST layer: sends a Request over an HTTP client with default headers and turns
-// the answer into a decoded record or an error.
+// the answer into its outcome.
 struct Client {
   // Performs the exchanges; shared because the same client may serve several REST clients.
   std::shared_ptr<http::HttpClient> HTTPClient;
-  // Added to every request that has no value of its own for a key; the authenticated client
-  // replaces its "Authorization" after a token refresh.
+  // Added to every request that has no value for a key; the authenticated client replaces its
+  // "Authorization" after a token refresh.
   http::Header DefaultHeader;
 
-  // Builds and sends `r`. "Accept" and "Content-Type" default to "application/json". A
-  // non-success status becomes an ErrorResponse, unless `errV` is given and the body decodes
-  // into it, in which case no error is returned and the caller inspects the record. A success
-  // body goes to `respV`; for a record, the first JSON value is decoded and the rest ignored.
-  DoResult Do(Request& r, const ResponseTarget& respV = {}, const Decoder& errV = {}) const;
+  // Builds and sends `r`: "Accept" and "Content-Type" default to "application/json". The answer
+  // as it came, or why there was none (the request could not be built, or the transport failed).
+  errors::Expected<http::HttpResponse> Send(Request& r) const;
+
+  // Sends `r` and decides what the answer means (Decide).
+  Outcome Do(Request& r, const ResponseTarget& respV = {}, const ErrorRecord& errV = {}) const;
 };
 
 // Adds the default values of every key the request has no value for.

@@ -63,6 +63,33 @@ struct Fixture {
   }
 };
 
+// The answers these tests decode.
+struct Answer {
+  bool ok = false;
+  bool pong = false;
+};
+template <class Visit>
+void VisitFields(Answer& a, Visit&& visit) {
+  visit("ok", a.ok);
+  visit("pong", a.pong);
+}
+
+struct ErrorBody {
+  std::string code;
+  std::string description;
+};
+template <class Visit>
+void VisitFields(ErrorBody& e, Visit&& visit) {
+  visit("code", e.code);
+  visit("description", e.description);
+}
+
+// The error an ErrorBody names: its description, when it has one.
+std::optional<errors::Error> Described(const ErrorBody& e, int, const errors::Expected<void>&) {
+  if (e.description.empty()) return std::nullopt;
+  return errors::Error(e.description);
+}
+
 // Answers 401 while the request carries the stale token.
 errors::Expected<HttpResponse> AcceptOnlyFreshToken(const HttpRequest& r) {
   if (r.header.Get("Authorization") == "bearer stale") return MakeResponse(401, "{\"error\":\"expired\"}");
@@ -73,11 +100,11 @@ TEST(AuthenticatedClientTest, ExpiredTokenIsRefreshedOnceAndTheRequestResent) {
   Fixture f(AcceptOnlyFreshToken);
   auto request =
       rest::NewRequest("POST", "https://console.example.com/rest/x").Body(nlohmann::json{{"a", 1}});
-  nlohmann::json answer;
+  Answer answer;
   const auto result = f.client->Do(request, rest::DecodeInto(answer));
   EXPECT_FALSE(result.error.has_value());
   EXPECT_EQ(result.StatusCode(), 200);
-  EXPECT_EQ(answer["ok"], true);
+  EXPECT_TRUE(answer.ok);
   ASSERT_EQ(f.transport->requests.size(), 2u);
   EXPECT_EQ(f.transport->requests[1].header.Get("Authorization"), "bearer fresh");
   EXPECT_EQ(f.transport->requests[1].body, R"({"a":1})");
@@ -108,6 +135,7 @@ TEST(AuthenticatedClientTest, FailedRefreshNamesTheCauseAndResendsNothing) {
     auto request = rest::NewRequest("GET", "https://console.example.com/rest/x");
     const auto result = f.client->Do(request);
     ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.kind, rest::Outcome::Kind::kFailed);
     EXPECT_EQ(result.error->Message(), c.text);
     EXPECT_EQ(result.StatusCode(), 401);
     EXPECT_EQ(f.transport->requests.size(), 1u);
@@ -133,26 +161,50 @@ TEST(AuthenticatedClientTest, ErrorRecordIsFilledOnlyFromJsonBodies) {
   struct Case {
     int status;
     std::string body;
-    bool error_expected;
+    rest::Outcome::Kind outcome;
+    std::string message;
   };
   const Case cases[] = {
-      {400, "not json at all", true},
-      {500, R"({"code":"X1","description":"broken"})", false},
-      {404, "", true},
+      {400, "not json at all", rest::Outcome::Kind::kStatusError,
+       "Error response from server. Status code: 400; message: not json at all"},
+      {500, R"({"code":"X1","description":"broken"})", rest::Outcome::Kind::kErrorRecord, "broken"},
+      {404, "", rest::Outcome::Kind::kStatusError, "Error response from server. Status code: 404; message: "},
   };
   for (const auto& c : cases) {
     Fixture f([&c](const HttpRequest&) { return MakeResponse(c.status, c.body); });
-    nlohmann::json error_record;
+    ErrorBody error_record;
     auto request = rest::NewRequest("GET", "https://console.example.com/rest/x");
-    const auto result = f.client->Do(request, {}, rest::DecodeInto(error_record));
-    EXPECT_EQ(result.error.has_value(), c.error_expected) << c.body;
+    const auto result = f.client->Do(request, {}, rest::ErrorInto(error_record, Described));
+    EXPECT_EQ(result.kind, c.outcome) << c.body;
     EXPECT_EQ(result.StatusCode(), c.status);
-    if (c.error_expected) {
+    ASSERT_TRUE(result.error.has_value()) << c.body;
+    EXPECT_EQ(result.error->Message(), c.message) << c.body;
+    if (c.outcome == rest::Outcome::Kind::kStatusError) {
       EXPECT_TRUE(result.error->Is(errors::Kind::kErrorResponse));
     } else {
-      EXPECT_EQ(error_record["description"], "broken");
+      EXPECT_EQ(error_record.description, "broken");
     }
   }
+}
+
+// Only the last answer counts: the error body of the 401 that led to the refresh names nothing
+// once the resend has answered.
+TEST(AuthenticatedClientTest, TheErrorRecordReadsOnlyTheAnswerAfterTheRefresh) {
+  Fixture f([](const HttpRequest& r) {
+    if (r.header.Get("Authorization") == "bearer stale") {
+      return MakeResponse(401, R"({"code":"expired","description":"token expired"})");
+    }
+    return MakeResponse(503, R"({"code":"busy"})");
+  });
+  ErrorBody error_record;
+  auto request = rest::NewRequest("GET", "https://console.example.com/rest/x");
+  const auto result = f.client->Do(request, {}, rest::ErrorInto(error_record, Described));
+  EXPECT_EQ(result.kind, rest::Outcome::Kind::kStatusError);
+  EXPECT_EQ(result.error->Message(),
+            R"(Error response from server. Status code: 503; message: {"code":"busy"})");
+  EXPECT_EQ(error_record.code, "busy");
+  EXPECT_EQ(error_record.description, "");
+  EXPECT_EQ(f.refresher->calls, 1);
 }
 
 TEST(AuthenticatedClientTest, DefaultHeadersCarryAgentTokenAndLanguages) {
@@ -218,10 +270,10 @@ TEST(AuthenticatedClientTest, RefreshAgainstRealServersUpdatesTheLoginFile) {
   auto config = configuration::NewCoreConfig([](const errors::Error& e) { FAIL() << e.Message(); });
   auto client = NewRESTClient(config, TestPresentation());
   auto request = rest::NewRequest("GET", api.url() + "/rest/ping");
-  nlohmann::json answer;
+  Answer answer;
   const auto result = client->Do(request, rest::DecodeInto(answer));
   ASSERT_FALSE(result.error.has_value()) << result.error->Message();
-  EXPECT_EQ(answer["pong"], true);
+  EXPECT_TRUE(answer.pong);
   EXPECT_EQ(token_form, "grant_type=refresh_token&refresh_token=old-rt&scope=");
 
   const auto login = json::Parse(testing::ReadFile(home / ".cf/config.json")).value();

@@ -5,28 +5,36 @@
 #include <gtest/gtest.h>
 
 #include "../fake_transport.h"
-#include "support/event_log.h"
 
 namespace offerdesk::common::rest {
 namespace {
 
-using offerdesk::testing::EventLog;
 using offerdesk::testing::FakeTransport;
 using offerdesk::testing::MakeResponse;
 
 struct Record {
   std::string name;
-  int count = 0;
+  int32_t count = 0;
 };
-void from_json(const nlohmann::json& j, Record& r) {
-  r.name = j.value("name", "");
-  r.count = j.value("count", 0);
+template <class Visit>
+void VisitFields(Record& r, Visit&& visit) {
+  visit("name", r.name);
+  visit("count", r.count);
 }
 
 struct ServerError {
   std::string message;
 };
-void from_json(const nlohmann::json& j, ServerError& e) { e.message = j.value("message", ""); }
+template <class Visit>
+void VisitFields(ServerError& e, Visit&& visit) {
+  visit("message", e.message);
+}
+
+// The error a ServerError names: its message, when it has one.
+std::optional<errors::Error> Named(const ServerError& e, int, const errors::Expected<void>&) {
+  if (e.message.empty()) return std::nullopt;
+  return errors::Error(e.message);
+}
 
 class ClientTest : public ::testing::Test {
  protected:
@@ -46,7 +54,7 @@ TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
   Request request = NewRequest("GET", "https://console.example/x");
 
   Record record;
-  DoResult decoded = client.Do(request, DecodeInto(record));
+  Outcome decoded = client.Do(request, DecodeInto(record));
   ASSERT_TRUE(decoded.ok()) << decoded.error->Message();
   EXPECT_EQ(decoded.StatusCode(), 200);
   EXPECT_EQ(record.name, "broker");
@@ -60,17 +68,53 @@ TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
   ASSERT_TRUE(client.Do(request, static_cast<std::ostream*>(&out)).ok());
   EXPECT_EQ(out.str(), "{\"name\":\"broker\",\"count\":2} trailing text");
 
-  DoResult ignored = client.Do(request);
+  Outcome ignored = client.Do(request);
   EXPECT_TRUE(ignored.ok());
   EXPECT_EQ(ignored.response->body, "{\"name\":\"broker\",\"count\":2} trailing text");
 }
+
+// A stream decoder that writes down the events it gets, and whether it was finished or discarded.
+struct Events {
+  std::string log;
+  bool finished = false;
+  bool discarded = false;
+};
+class EventLog : public json::StreamDecoder {
+ public:
+  explicit EventLog(Events& events) : e_(events) {}
+  bool null() override { return Log("null"); }
+  bool boolean(bool v) override { return Log(v ? "true" : "false"); }
+  bool number_integer(std::int64_t v) override { return Log(std::to_string(v)); }
+  bool number_unsigned(std::uint64_t v) override { return Log(std::to_string(v) + "u"); }
+  bool number_float(double v, const std::string&) override { return Log(nlohmann::json(v).dump()); }
+  bool string(std::string& v) override { return Log("\"" + v + "\""); }
+  bool start_object(std::size_t) override { return Log("{"); }
+  bool key(std::string& k) override { return Log(k + ":"); }
+  bool end_object() override { return Log("}"); }
+  bool start_array(std::size_t) override { return Log("["); }
+  bool end_array() override { return Log("]"); }
+  errors::Expected<void> Finish() override {
+    e_.finished = true;
+    return {};
+  }
+  void Discard() override { e_.discarded = true; }
+
+ private:
+  bool Log(const std::string& event) {
+    e_.log += event + " ";
+    return true;
+  }
+  Events& e_;
+};
+
+ResponseTarget Logging(Events& events) { return ResponseTarget(std::make_unique<EventLog>(events)); }
 
 TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
   Request request = NewRequest("GET", "https://console.example/x");
   {
     Client client = Answering(200, R"({"a": [1, -2, 2.5, "s", true, null, {}]} {"ignored": 1})");
-    EventLog events;
-    DoResult result = client.Do(request, &events);
+    Events events;
+    Outcome result = client.Do(request, Logging(events));
     ASSERT_TRUE(result.ok()) << result.error->Message();
     EXPECT_EQ(events.log, "{ a: [ 1u -2 2.5 \"s\" true null { } ] } ");
     EXPECT_TRUE(events.finished);
@@ -78,79 +122,88 @@ TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
   }
   {
     Client client = Answering(200, " \n");
-    EventLog events;
-    DoResult result = client.Do(request, &events);
+    Events events;
+    Outcome result = client.Do(request, Logging(events));
     ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
     EXPECT_EQ(result.error->GetKind(), errors::Kind::kEmptyResponseBody);
     EXPECT_EQ(result.error->Message(), "empty response body");
     EXPECT_FALSE(events.finished);
   }
   {
-    // A syntax error is the answer's error, the same text as for a Decoder; Finish is not called.
+    // A syntax error is the answer's error; the decoder is discarded, not finished.
     Client client = Answering(200, R"({"a": [1, )");
-    EventLog events;
-    Record record;
-    DoResult result = client.Do(request, &events);
-    DoResult parsed = client.Do(request, DecodeInto(record));
+    Events events;
+    Outcome result = client.Do(request, Logging(events));
     ASSERT_TRUE(result.error);
-    ASSERT_TRUE(parsed.error);
-    EXPECT_EQ(result.error->Message(), parsed.error->Message());
-    EXPECT_EQ(result.error->Message().rfind("parse error at line 1, column 11", 0), 0u)
-        << result.error->Message();
+    EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
+    EXPECT_EQ(result.error->Message(),
+              "parse error at line 1, column 11: syntax error while parsing value - unexpected end of input; "
+              "expected '[', '{', or a literal");
     EXPECT_FALSE(events.finished);
+    EXPECT_TRUE(events.discarded);
   }
   {
     Client client = Answering(404, R"({"a": 1})");
-    EventLog events;
-    DoResult result = client.Do(request, &events);
+    Events events;
+    Outcome result = client.Do(request, Logging(events));
     ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.kind, Outcome::Kind::kStatusError);
     EXPECT_EQ(result.error->GetKind(), errors::Kind::kErrorResponse);
     EXPECT_EQ(events.log, "");
     EXPECT_FALSE(events.finished);
   }
 }
 
-TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
+TEST_F(ClientTest, AnswersBecomeOutcomesByTheTable) {
+  using K = Outcome::Kind;
   struct Case {
     const char* name;
     int status;
     std::string body;
     bool with_record;
     bool with_error_record;
+    Outcome::Kind outcome;
     std::optional<errors::Kind> kind;  // none: no error
     std::string message;
     std::string error_record_message;
   };
   const Case cases[] = {
-      {"204 without body where a record is expected", 204, "", true, false, errors::Kind::kEmptyResponseBody,
+      {"204 without body where a record is expected", 204, "", true, false, K::kFailed,
+       errors::Kind::kEmptyResponseBody, "empty response body", ""},
+      {"200 with only white space", 200, " \n", true, false, K::kFailed, errors::Kind::kEmptyResponseBody,
        "empty response body", ""},
-      {"200 with only white space", 200, " \n", true, false, errors::Kind::kEmptyResponseBody,
-       "empty response body", ""},
-      {"204 without body and no record", 204, "", false, false, std::nullopt, "", ""},
-      {"200 with a body that is not JSON", 200, "<html>", true, false, errors::Kind::kGeneric, "", ""},
-      {"404 with empty body even with an error record", 404, "", false, true, errors::Kind::kErrorResponse,
-       "Error response from server. Status code: 404; message: ", ""},
-      {"500 JSON body decoded into the error record", 500, "{\"message\":\"broker exists\"}", false, true,
-       std::nullopt, "", "broker exists"},
+      {"204 without body and no record", 204, "", false, false, K::kSuccess, std::nullopt, "", ""},
+      {"200 with a body that is not JSON", 200, "<html>", true, false, K::kFailed, errors::Kind::kGeneric, "",
+       ""},
+      {"404 with empty body even with an error record", 404, "", false, true, K::kStatusError,
+       errors::Kind::kErrorResponse, "Error response from server. Status code: 404; message: ", ""},
+      {"500 JSON body read into the error record, which names the error", 500,
+       "{\"message\":\"broker exists\"}", false, true, K::kErrorRecord, errors::Kind::kGeneric,
+       "broker exists", "broker exists"},
       {"500 JSON body without an error record", 500, "{\"message\":\"broker exists\"}", false, false,
-       errors::Kind::kErrorResponse,
+       K::kStatusError, errors::Kind::kErrorResponse,
        "Error response from server. Status code: 500; message: {\"message\":\"broker exists\"}", ""},
-      {"400 body that is not JSON with an error record", 400, "Bad Request", false, true,
+      {"500 JSON body whose record names no error", 500, "{\"status\":500}", false, true, K::kStatusError,
+       errors::Kind::kErrorResponse,
+       "Error response from server. Status code: 500; message: {\"status\":500}", ""},
+      {"400 body that is not JSON with an error record", 400, "Bad Request", false, true, K::kStatusError,
        errors::Kind::kErrorResponse, "Error response from server. Status code: 400; message: Bad Request",
        ""},
       {"500 JSON followed by other text is not an error record", 500, "{\"message\":\"x\"}\n<html>", false,
-       true, errors::Kind::kErrorResponse,
+       true, K::kStatusError, errors::Kind::kErrorResponse,
        "Error response from server. Status code: 500; message: {\"message\":\"x\"}\\n<html>", ""},
       // A gateway's page is quoted on one line, its controls shown, the line end after it left
       // out; the raw body stays in the detail.
       {"502 page with controls quoted on one line", 502,
-       "<h1>\x1b]0;owned\x07</h1>\r\n<p>\xE2\x80\xAE</p>\r\n", false, true, errors::Kind::kErrorResponse,
+       "<h1>\x1b]0;owned\x07</h1>\r\n<p>\xE2\x80\xAE</p>\r\n", false, true, K::kStatusError,
+       errors::Kind::kErrorResponse,
        "Error response from server. Status code: 502; message: "
        "<h1>\\x1b]0;owned\\x07</h1>\\r\\n<p>\\u202e</p>",
        ""},
-      {"199 is not a success", 199, "", true, false, errors::Kind::kErrorResponse,
+      {"199 is not a success", 199, "", true, false, K::kStatusError, errors::Kind::kErrorResponse,
        "Error response from server. Status code: 199; message: ", ""},
-      {"300 is not a success", 300, "x", true, false, errors::Kind::kErrorResponse,
+      {"300 is not a success", 300, "x", true, false, K::kStatusError, errors::Kind::kErrorResponse,
        "Error response from server. Status code: 300; message: x", ""},
   };
   for (const Case& c : cases) {
@@ -158,11 +211,11 @@ TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
     Request request = NewRequest("GET", "https://console.example/x");
     Record record;
     ServerError error_record;
-    DoResult result =
-        client.Do(request, c.with_record ? ResponseTarget(DecodeInto(record)) : ResponseTarget(),
-                  c.with_error_record ? DecodeInto(error_record) : Decoder());
+    Outcome result = client.Do(request, c.with_record ? DecodeInto(record) : ResponseTarget(),
+                               c.with_error_record ? ErrorInto(error_record, Named) : ErrorRecord());
     ASSERT_TRUE(result.response) << c.name << ": the response comes back with the error";
     EXPECT_EQ(result.StatusCode(), c.status) << c.name;
+    EXPECT_EQ(result.kind, c.outcome) << c.name;
     if (!c.kind) {
       EXPECT_FALSE(result.error) << c.name << ": " << result.error->Message();
     } else {
@@ -178,6 +231,27 @@ TEST_F(ClientTest, AnswersBecomeErrorsByTheTable) {
     }
     EXPECT_EQ(error_record.message, c.error_record_message) << c.name;
   }
+}
+
+// The error record hears what its reading found: a member of the wrong type is the record's to
+// weigh, while a body that is not one JSON document is never its to read.
+TEST_F(ClientTest, ErrorRecordHearsTheStatusAndWhatTheReadingFound) {
+  Client client = Answering(409, R"({"message": 7})");
+  Request request = NewRequest("GET", "https://console.example/x");
+  ServerError error_record;
+  int heard_status = 0;
+  std::string heard;
+  Outcome result = client.Do(
+      request, {},
+      ErrorInto(error_record, [&](const ServerError&, int status, const errors::Expected<void>& read) {
+        heard_status = status;
+        heard = read ? "" : read.error().Message();
+        return std::optional<errors::Error>(errors::Error("conflict"));
+      }));
+  EXPECT_EQ(result.kind, Outcome::Kind::kErrorRecord);
+  EXPECT_EQ(result.error->Message(), "conflict");
+  EXPECT_EQ(heard_status, 409);
+  EXPECT_EQ(heard, "(/message) type must be string, but is number 7");
 }
 
 TEST_F(ClientTest, DefaultHeadersFillOnlyWhatTheRequestLacks) {
@@ -211,7 +285,7 @@ TEST_F(ClientTest, DefaultHeadersFillOnlyWhatTheRequestLacks) {
 TEST_F(ClientTest, BuildAndTransportFailuresComeBackWithoutResponse) {
   Client client = Answering(200, "{}");
   Request bad = NewRequest("GET", "http://bad host/");
-  DoResult built = client.Do(bad);
+  Outcome built = client.Do(bad);
   EXPECT_FALSE(built.response);
   ASSERT_TRUE(built.error);
   EXPECT_EQ(built.error->Message(), "parse \"http://bad host/\": invalid character \" \" in host name");
@@ -224,7 +298,8 @@ TEST_F(ClientTest, BuildAndTransportFailuresComeBackWithoutResponse) {
       });
   Client offline{std::make_shared<http::HttpClient>(failing), {}};
   Request request = NewRequest("GET", "https://console.example/x");
-  DoResult result = offline.Do(request);
+  Outcome result = offline.Do(request);
+  EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
   EXPECT_FALSE(result.response);
   EXPECT_EQ(result.StatusCode(), 0);
   ASSERT_TRUE(result.error);
@@ -235,9 +310,10 @@ TEST_F(ClientTest, RecordOfTheWrongShapeIsAnError) {
   Client client = Answering(200, "{\"name\":5}");
   Request request = NewRequest("GET", "https://console.example/x");
   Record record;
-  DoResult result = client.Do(request, DecodeInto(record));
+  Outcome result = client.Do(request, DecodeInto(record));
   ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->Message(), "type must be string, but is number");
+  EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
+  EXPECT_EQ(result.error->Message(), "(/name) type must be string, but is number 5");
 }
 
 }  // namespace

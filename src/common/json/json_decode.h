@@ -14,27 +14,29 @@
 
 #include "common/json/stream_decoder.h"
 
-// How the catalog's records read JSON, in one place. One reader fills a record from the JSON
-// reader's events: straight from the answer's text (NewStreamDecoder, for the offering list,
-// whose parsed value would cost several times the records), or from a parsed value replayed as
-// the same events (FromJson, for the small answers). The rules:
+// How records read JSON, in one place: the catalog's wire records, the console's error body, the
+// token server's answers. One reader fills a record straight from the JSON reader's events as the
+// answer's text is read (NewStreamDecoder); no JSON value is built, so an offering list of many
+// megabytes costs the records alone. The rules:
 //   - members are matched by key, exactly as written; unknown members are passed over;
 //   - an absent or null member keeps the field's empty value; a null list element is an empty
 //     element;
 //   - a member of the wrong JSON type fails the whole answer with a type error saying where, as
-//     a JSON pointer: "(/resources/3/entity/timeout) type must be string, but is number 30";
-//     the fields that could be read are filled all the same;
+//     a JSON pointer: "(/resources/3/entity/timeout) type must be string, but is number 30"
+//     (a reader may be given other words for it, MismatchText); the fields that could be read
+//     are filled all the same;
 //   - when several values have the wrong type, the error is that of the first in reading order
 //     (members in the order of VisitFields, elements in index order), whatever the text's order;
 //   - a repeated key replaces what the earlier one set (the last one wins);
-//   - a syntax error anywhere wins over a wrong type (the JSON reader reports it first).
+//   - a syntax error anywhere wins over a wrong type (the JSON reader reports it first); the
+//     decoder is then discarded, which leaves the record empty.
 //
 // A record names its members once, in a VisitFields(record, visit) declared next to it
 // (found by argument-dependent lookup) that calls visit(key, field) for each member in reading
 // order. A record whose answer announces a list's length before the list may say so with an
 // ExpectedLength(record, list) next to it; the list then gets its room at once rather than
 // growing element by element.
-namespace offerdesk::plugin::models::decode {
+namespace offerdesk::common::json::decode {
 
 // A record: a type with a VisitFields.
 template <class T>
@@ -154,26 +156,37 @@ const Shape& ShapeOf() {
   }
 }
 
+// A value of the wrong JSON type, as a type error tells it.
+struct Mismatch {
+  // Where it stands: a JSON pointer ("/resources/3/entity/timeout", a map's keys with their
+  // controls made visible); empty for the whole answer.
+  std::string_view pointer;
+  // The key of the member it is the value of, as the record names it or as the server wrote a
+  // map's key; empty for a list element and for the whole answer.
+  std::string_view key;
+  // What it must be: "string", "boolean", "number", "32-bit integer", "array" or "object".
+  std::string_view expected;
+  // What it is, and how the default text says so: "number 30" for a number, else the type
+  // ("string", "boolean", "object", "array").
+  nlohmann::json::value_t found = nlohmann::json::value_t::null;
+  std::string_view found_text;
+};
+
+// The text of a type error.
+using MismatchText = std::string (*)(const Mismatch& mismatch);
+
+// "(<pointer>) type must be <expected>, but is <found_text>", without the parenthesis for the
+// whole answer.
+std::string DefaultMismatchText(const Mismatch& mismatch);
+
 // A decoder filling `target`, read as `shape`; the target must outlive it.
-std::unique_ptr<common::json::StreamDecoder> NewStreamReader(const Shape& shape, void* target);
+std::unique_ptr<StreamDecoder> NewStreamReader(const Shape& shape, void* target, MismatchText text);
 
-// Reads `target` straight from the events of the answer's text; borrowed by the REST client for
-// one answer. The target must outlive the decoder.
+// Reads `target` straight from the events of the answer's text, its type errors said by `text`.
+// The target must outlive the decoder.
 template <class T>
-std::unique_ptr<common::json::StreamDecoder> NewStreamDecoder(T& target) {
-  return NewStreamReader(ShapeOf<T>(), &target);
+std::unique_ptr<StreamDecoder> NewStreamDecoder(T& target, MismatchText text = DefaultMismatchText) {
+  return NewStreamReader(ShapeOf<T>(), &target, text);
 }
 
-// Throws the reader's type error (nlohmann::json::type_error) with `message`.
-[[noreturn]] void ThrowTypeError(const std::string& message);
-
-// Reads `target` from a parsed value, by the same rules; a wrong type throws the reader's type
-// error, after every field that could be read was filled. For from_json functions.
-template <class T>
-void FromJson(const nlohmann::json& value, T& target) {
-  const auto reader = NewStreamDecoder(target);
-  common::json::Replay(value, *reader);
-  if (auto finished = reader->Finish(); !finished) ThrowTypeError(finished.error().Message());
-}
-
-}  // namespace offerdesk::plugin::models::decode
+}  // namespace offerdesk::common::json::decode

@@ -1,4 +1,4 @@
-#include "plugin/models/json_decode.h"
+#include "common/json/json_decode.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,7 +10,7 @@
 
 #include "common/helpers/visible_text.h"
 
-namespace offerdesk::plugin::models::decode {
+namespace offerdesk::common::json::decode {
 
 template <>
 const Shape& ShapeOf<std::string>() {
@@ -39,8 +39,11 @@ const Shape& ShapeOf<std::map<std::string, std::string>>() {
   return shape;
 }
 
-void ThrowTypeError(const std::string& message) {
-  throw nlohmann::json::type_error::create(302, message, nullptr);
+std::string DefaultMismatchText(const Mismatch& mismatch) {
+  std::string message;
+  if (!mismatch.pointer.empty()) message.append("(").append(mismatch.pointer).append(") ");
+  message.append("type must be ").append(mismatch.expected).append(", but is ").append(mismatch.found_text);
+  return message;
 }
 
 namespace {
@@ -59,21 +62,12 @@ void AppendPointerStep(std::string& pointer, std::string_view key) {
     }
   }
   pointer += '/';
-  common::helpers::AppendVisibleText(pointer, step);
+  helpers::AppendVisibleText(pointer, step);
 }
 
 void AppendPointerStep(std::string& pointer, std::size_t index) {
   pointer += '/';
   pointer += std::to_string(index);
-}
-
-// "(<pointer>) type must be <expected>, but is <found>", without the parenthesis for the whole
-// answer (an empty pointer).
-std::string MismatchMessage(std::string_view pointer, std::string_view expected, std::string_view found) {
-  std::string message;
-  if (!pointer.empty()) message.append("(").append(pointer).append(") ");
-  message.append("type must be ").append(expected).append(", but is ").append(found);
-  return message;
 }
 
 // What a value of a shape must be, as the type error names it.
@@ -104,6 +98,20 @@ bool IsObject(const Shape& shape) {
   return shape.kind == Shape::Kind::kRecord || shape.kind == Shape::Kind::kTextMap;
 }
 
+// A value of the wrong type inside a record, map or list, and where it stands in reading order:
+// a record's member by its ordinal, a map's by its key (maps read in key order, whatever the
+// text's order), a list's element by its index.
+struct Fault {
+  std::size_t ordinal = 0;
+  std::string_view key;  // a map's key; empty otherwise
+  std::string message;
+
+  bool Before(const Fault& other) const {
+    if (ordinal != other.ordinal) return ordinal < other.ordinal;
+    return key < other.key;
+  }
+};
+
 // A record, map or list being filled.
 struct Frame {
   Slot slot;
@@ -113,126 +121,133 @@ struct Frame {
   std::size_t index = 0;
   enum class Step { kNone, kKey, kIndex } step = Step::kNone;
   // A record or map: the member whose value comes next (no shape: a key the record does not
-  // read). A record: the members seen so far, by ordinal. A map: the ordinal of each key, in
-  // order of first appearance.
+  // read). A record: the members seen so far, by ordinal.
   MemberSlot member;
   std::uint64_t seen = 0;
-  std::unique_ptr<std::map<std::string_view, std::size_t>> ordinals;  // made at a map's first key
-  // A list: the index of its next element; a map: the ordinal of its next new key.
+  // A list: the index of its next element.
   std::size_t next = 0;
-  // What was wrong inside, by member ordinal or element index: at most one per member, and only
-  // the first element's in a list. Empty while all is well.
-  std::vector<std::pair<std::size_t, std::string>> errors;
+  // What was wrong inside: at most one per member, and only the first element's in a list. Empty
+  // while all is well.
+  std::vector<Fault> faults;
 };
 
 // Where the value of the current event goes.
+using Type = nlohmann::json::value_t;
+
 struct Place {
   const Shape* shape = nullptr;  // none: nobody reads it
   void* target = nullptr;        // none yet: a list element, added when it is read
   Frame* list = nullptr;         // the list it is an element of
 };
 
-class StreamReader final : public common::json::StreamDecoder {
+// Every event is taken (true): a value of the wrong type is noted and passed over, and the
+// reading goes on, so that the first wrong value in reading order is the one reported.
+class StreamReader final : public StreamDecoder {
  public:
-  StreamReader(const Shape& shape, void* target) : root_{&shape, target} {}
+  StreamReader(const Shape& shape, void* target, MismatchText text) : root_{&shape, target}, text_(text) {}
 
-  void Null() override {
-    if (skip_ > 0) return;
+  bool null() override {
+    if (skip_ > 0) return true;
     Place place = Next();
     // A null list element is an empty one; elsewhere null keeps the empty value.
     if (place.shape != nullptr && place.list != nullptr) Target(place);
+    return true;
   }
 
-  void Boolean(bool value) override {
-    if (skip_ > 0) return;
+  bool boolean(bool value) override {
+    if (skip_ > 0) return true;
     Place place = Next();
-    if (place.shape == nullptr) return;
-    if (place.shape->kind != Shape::Kind::kBool) return Mismatch(place, "boolean", false);
+    if (place.shape == nullptr) return true;
+    if (place.shape->kind != Shape::Kind::kBool) return Mismatch(place, Type::boolean, "boolean");
     *static_cast<bool*>(Target(place)) = value;
+    return true;
   }
 
-  void Integer(std::int64_t value) override {
-    if (skip_ > 0) return;
+  bool number_integer(std::int64_t value) override {
+    if (skip_ > 0) return true;
     Place place = Next();
-    if (place.shape == nullptr) return;
+    if (place.shape == nullptr) return true;
     if (place.shape->kind == Shape::Kind::kInt32 && value >= std::numeric_limits<int32_t>::min() &&
         value <= std::numeric_limits<int32_t>::max()) {
       *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
-      return;
+      return true;
     }
-    Mismatch(place, NumberText(value), true);
+    return Mismatch(place, Type::number_integer, NumberText(value));
   }
 
-  void Unsigned(std::uint64_t value) override {
-    if (skip_ > 0) return;
+  bool number_unsigned(std::uint64_t value) override {
+    if (skip_ > 0) return true;
     Place place = Next();
-    if (place.shape == nullptr) return;
+    if (place.shape == nullptr) return true;
     if (place.shape->kind == Shape::Kind::kInt32 &&
         value <= static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) {
       *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
-      return;
+      return true;
     }
-    Mismatch(place, NumberText(value), true);
+    return Mismatch(place, Type::number_unsigned, NumberText(value));
   }
 
-  void Float(double value) override {
-    if (skip_ > 0) return;
+  bool number_float(double value, const std::string&) override {
+    if (skip_ > 0) return true;
     Place place = Next();
-    if (place.shape == nullptr) return;
-    Mismatch(place, NumberText(value), true);
+    if (place.shape == nullptr) return true;
+    return Mismatch(place, Type::number_float, NumberText(value));
   }
 
-  void String(std::string& value) override {
-    if (skip_ > 0) return;
+  bool string(std::string& value) override {
+    if (skip_ > 0) return true;
     Place place = Next();
-    if (place.shape == nullptr) return;
-    if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, "string", false);
+    if (place.shape == nullptr) return true;
+    if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, Type::string, "string");
     // A copy of the exact size; the parser keeps its buffer for the next text.
     static_cast<std::string*>(Target(place))->assign(value);
+    return true;
   }
 
-  void StartObject() override {
+  bool start_object(std::size_t) override {
     if (skip_ > 0) {
       ++skip_;
-      return;
+      return true;
     }
     Place place = Next();
     if (place.shape == nullptr || !IsObject(*place.shape)) {
-      if (place.shape != nullptr) Mismatch(place, "object", false);
+      if (place.shape != nullptr) Mismatch(place, Type::object, "object");
       skip_ = 1;
-      return;
+      return true;
     }
     Open(place);
     if (place.shape->kind == Shape::Kind::kTextMap) place.shape->clear(frames_.back().slot.target);
+    return true;
   }
 
-  void Key(std::string& key) override {
-    if (skip_ > 0) return;
+  bool key(std::string& key) override {
+    if (skip_ > 0) return true;
     Frame& record = frames_.back();
-    if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key);
+    if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key), true;
     MemberSlot member;
     if (!record.slot.shape->member(record.slot.target, key, member)) {
       record.member = MemberSlot{};
-      return;
+      return true;
     }
     const std::uint64_t bit = std::uint64_t{1} << member.ordinal;  // ordinal < kMaxMembers
     if ((record.seen & bit) != 0) Forget(record, member);
     record.seen |= bit;
     record.member = member;
+    return true;
   }
 
-  void EndObject() override { Close(); }
+  bool end_object() override { return Close(), true; }
 
-  void StartArray() override {
+  bool start_array(std::size_t) override {
     if (skip_ > 0) {
       ++skip_;
-      return;
+      return true;
     }
     Place place = Next();
     if (place.shape == nullptr || place.shape->kind != Shape::Kind::kList) {
-      if (place.shape != nullptr) Mismatch(place, "array", false);
+      if (place.shape != nullptr) Mismatch(place, Type::array, "array");
       skip_ = 1;
-      return;
+      return true;
     }
     const std::size_t expected =
         place.list == nullptr && !frames_.empty() ? frames_.back().member.expected_length : 0;
@@ -246,13 +261,21 @@ class StreamReader final : public common::json::StreamDecoder {
         // The room is a saving, not a need: the list grows as it comes.
       }
     }
+    return true;
   }
 
-  void EndArray() override { Close(); }
+  bool end_array() override { return Close(), true; }
 
-  common::errors::Expected<void> Finish() override {
-    if (error_) return common::errors::Fail(*error_);
+  errors::Expected<void> Finish() override {
+    if (error_) return errors::Fail(*error_);
     return {};
+  }
+
+  void Discard() override {
+    root_.shape->clear(root_.target);
+    frames_.clear();
+    skip_ = 0;
+    error_.reset();
   }
 
  private:
@@ -265,21 +288,22 @@ class StreamReader final : public common::json::StreamDecoder {
     return Place{top.slot.shape->element, nullptr, &top};
   }
 
-  // A key of a map: a new text, or the earlier one's place emptied (the later value counts).
+  // A key of a map: a new text, or the earlier one's place emptied (the later value counts). Its
+  // members all have ordinal 0: their key orders them.
   void MapKey(Frame& map, std::string& key) {
     auto& texts = *static_cast<std::map<std::string, std::string>*>(map.slot.target);
     const auto [text, added] = texts.try_emplace(std::move(key));
-    if (!map.ordinals) map.ordinals = std::make_unique<std::map<std::string_view, std::size_t>>();
-    const auto [ordinal, first] = map.ordinals->try_emplace(text->first, map.next);
-    if (first) ++map.next;
-    map.member = MemberSlot{ordinal->second, text->first, Slot{&ShapeOf<std::string>(), &text->second}};
+    map.member = MemberSlot{0, text->first, Slot{&ShapeOf<std::string>(), &text->second}};
     if (!added) Forget(map, map.member);
   }
 
-  // A repeated key: the later value counts alone, as in the parsed value.
+  // A repeated key: the later value counts alone.
   static void Forget(Frame& frame, const MemberSlot& member) {
     member.slot.shape->clear(member.slot.target);
-    std::erase_if(frame.errors, [&](const auto& error) { return error.first == member.ordinal; });
+    const bool map = frame.slot.shape->kind == Shape::Kind::kTextMap;
+    std::erase_if(frame.faults, [&](const Fault& fault) {
+      return fault.ordinal == member.ordinal && (!map || fault.key == member.key);
+    });
   }
 
   void* Target(Place& place) {
@@ -313,9 +337,9 @@ class StreamReader final : public common::json::StreamDecoder {
     std::optional<std::string> error;
     {
       Frame& done = frames_.back();
-      const auto first = std::min_element(done.errors.begin(), done.errors.end(),
-                                          [](const auto& a, const auto& b) { return a.first < b.first; });
-      if (first != done.errors.end()) error = std::move(first->second);
+      const auto first = std::min_element(done.faults.begin(), done.faults.end(),
+                                          [](const Fault& a, const Fault& b) { return a.Before(b); });
+      if (first != done.faults.end()) error = std::move(first->message);
     }
     const std::size_t index = frames_.back().index;
     frames_.pop_back();
@@ -331,33 +355,44 @@ class StreamReader final : public common::json::StreamDecoder {
     }
     Frame& top = frames_.back();
     if (IsObject(*top.slot.shape)) {
-      top.errors.emplace_back(top.member.ordinal, std::move(message));
-    } else if (top.errors.empty()) {
-      top.errors.emplace_back(element_index, std::move(message));
+      const bool map = top.slot.shape->kind == Shape::Kind::kTextMap;
+      top.faults.push_back(
+          Fault{top.member.ordinal, map ? top.member.key : std::string_view(), std::move(message)});
+    } else if (top.faults.empty()) {
+      top.faults.push_back(Fault{element_index, {}, std::move(message)});
     }
   }
 
-  // The value at `place` has the wrong type; `found` is its type as the error names it.
-  void Mismatch(const Place& place, std::string_view found, bool found_number) {
+  // The value at `place` has the wrong type: `found`, which the default text calls `found_text`.
+  // Reading goes on.
+  bool Mismatch(const Place& place, Type found, std::string_view found_text) {
+    const bool found_number =
+        found == Type::number_integer || found == Type::number_unsigned || found == Type::number_float;
     std::string pointer;
     for (const Frame& frame : frames_) {
       if (frame.step == Frame::Step::kKey) AppendPointerStep(pointer, frame.key);
       if (frame.step == Frame::Step::kIndex) AppendPointerStep(pointer, frame.index);
     }
     std::size_t element_index = 0;
+    std::string_view key;
     if (!frames_.empty()) {
       const Frame& top = frames_.back();
       if (place.list != nullptr) {
         element_index = top.next - 1;
         AppendPointerStep(pointer, element_index);
       } else {
-        AppendPointerStep(pointer, top.member.key);
+        key = top.member.key;
+        AppendPointerStep(pointer, key);
       }
     }
-    Report(MismatchMessage(pointer, Expected(*place.shape, found_number), found), element_index);
+    Report(
+        text_(json::decode::Mismatch{pointer, key, Expected(*place.shape, found_number), found, found_text}),
+        element_index);
+    return true;
   }
 
   Slot root_;
+  MismatchText text_;
   std::vector<Frame> frames_;
   // The depth of the value being passed over inside the current place; 0 when none.
   std::size_t skip_ = 0;
@@ -366,8 +401,8 @@ class StreamReader final : public common::json::StreamDecoder {
 
 }  // namespace
 
-std::unique_ptr<common::json::StreamDecoder> NewStreamReader(const Shape& shape, void* target) {
-  return std::make_unique<StreamReader>(shape, target);
+std::unique_ptr<StreamDecoder> NewStreamReader(const Shape& shape, void* target, MismatchText text) {
+  return std::make_unique<StreamReader>(shape, target, text);
 }
 
-}  // namespace offerdesk::plugin::models::decode
+}  // namespace offerdesk::common::json::decode
