@@ -10,5 +10,9 @@ target_compile_options(offerdesk_warnings INTERFACE
 if(OFFERDESK_WERROR)
   target_compile_options(offerdesk_warnings INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>
+    # GCC 12 optimising (the Windows build's -O3) reports overlapping copies inside std::string
+    # where there are none ("text" + std::string, assigning a literal); GCC 13 no longer does.
+    # There it stays a warning.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-error=restrict>
     $<$<CXX_COMPILER_ID:MSVC>:/WX>)
 endif()
