@@ -36,12 +36,12 @@ int CatalogPlugin::Run(PluginContext& context, const std::vector<std::string>& a
   common::cli::App app("orrivan catalog", "0.2.1", std::cout, std::cerr);
   app.SetHelpTitles(CommandHelpTitles());
   for (const auto& command : COMMANDS) {
-    common::cli::CommandSpec command_spec = command.Spec();
-    command_spec.Action = [factory = command.factory, &context,
-                           core_config](const common::cli::Context& cli_context) {
+    common::cli::CommandSpec parser_command = command.ParserCommand();
+    parser_command.Action = [factory = command.factory, &context,
+                             core_config](const common::cli::Context& cli_context) {
       factory(common::terminal::StdUI(), context, core_config)->Run(cli_context);
     };
-    app.AddCommand(std::move(command_spec));
+    app.AddCommand(std::move(parser_command));
   }
 
   std::vector<std::string> argv{"catalog"};

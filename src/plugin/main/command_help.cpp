@@ -16,7 +16,8 @@ void InitCommandHelp() {
   (void)CommandHelpTitles();
   common::terminal::SetCommandHelpPrinter([](const std::string& name, std::ostream& out) {
     for (const auto& command : COMMANDS) {
-      if (command.metadata.Name == name) out << common::cli::CommandHelp(command.Spec(), CommandHelpTitles());
+      if (command.metadata.Name == name)
+        out << common::cli::CommandHelp(command.ParserCommand(), CommandHelpTitles());
     }
   });
 }

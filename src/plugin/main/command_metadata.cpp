@@ -26,15 +26,15 @@ using i18n::T;
 
 std::vector<CommandEntry> COMMANDS;
 
-common::cli::CommandSpec CommandEntry::Spec() const {
-  common::cli::CommandSpec spec;
-  spec.Name = metadata.Name;
-  spec.Usage = metadata.Usage;
-  spec.Description = metadata.Description;
+common::cli::CommandSpec CommandEntry::ParserCommand() const {
+  common::cli::CommandSpec command;
+  command.Name = metadata.Name;
+  command.Usage = metadata.Usage;
+  command.Description = metadata.Description;
   if (metadata.Flags) {
-    for (const auto& flag : *metadata.Flags) spec.Flags.push_back({flag.Name, flag.Description});
+    for (const auto& flag : *metadata.Flags) command.Flags.push_back({flag.Name, flag.Description});
   }
-  return spec;
+  return command;
 }
 
 namespace {

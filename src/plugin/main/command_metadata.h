@@ -27,7 +27,7 @@ struct CommandEntry {
 
   // The parser's view of the command (name, usage, description, boolean flags), without its
   // action: what its help shows. Namespace and alias are not the parser's business.
-  common::cli::CommandSpec Spec() const;
+  common::cli::CommandSpec ParserCommand() const;
 };
 
 // The command table, in the order the host lists the commands. Built once at start-up by
