@@ -24,7 +24,7 @@ void ServiceBrokerDelete::Run(const common::cli::Context& cliContext) {
   ui_->Say(T("Deleting service broker '{{.ServiceBrokerName}}'...", values));
 
   // No lookup first: the service itself reports a broker it does not know.
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   if (const auto deleted = repository->DeleteServiceBroker(brokerName); !deleted) {
     ui_->Failed(deleted.error().Message());
   }

@@ -23,7 +23,7 @@ void ServiceOfferingDelete::Run(const common::cli::Context& cliContext) {
   }
   ui_->Say(T("Deleting service offering '{{.OfferingLabel}}'...", values));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   if (const auto deleted = repository->DeleteServiceOffering(offeringLabel); !deleted) {
     ui_->Failed(deleted.error().Message());
   }

@@ -23,7 +23,7 @@ void TemplateDeregister::Run(const common::cli::Context& cliContext) {
   }
   ui_->Say(T("Deregistering template '{{.TemplateID}}'...", values));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   if (const auto deregistered = repository->DeregisterTemplate(templateId); !deregistered) {
     ui_->Failed(deregistered.error().Message());
   }
