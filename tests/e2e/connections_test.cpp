@@ -93,8 +93,8 @@ TEST_P(ConnectionsTest, EveryCommandOpensOneConnectionPerHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ConnectionsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Https" : "Http";
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return param_info.param ? "Https" : "Http";
                          });
 
 }  // namespace

@@ -43,9 +43,7 @@ class NetworkFaultsTest : public SandboxTest {
   // The login with the service's current tokens, or the given ones, and the token endpoint
   // named with a password in its user part.
   void Login(const std::string& uaa, const std::string& access, const std::string& refresh) {
-    WriteLogin(
-        "\"Target\": \"https://api.sandbox.example\", \"ApiVersion\": \"2.128.0\", \"UaaEndpoint\": \"" +
-        uaa + "\", \"AccessToken\": \"" + access + "\", \"RefreshToken\": \"" + refresh + "\"");
+    WriteLogin(SandboxLoginMembers(uaa, access, refresh));
   }
   void Login() {
     Login(WithPassword(service_->token_url(), "uaa"), service_->access_token(), service_->refresh_token());

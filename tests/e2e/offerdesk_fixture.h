@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/helpers/environment.h"
+#include "support/login_file.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -73,8 +74,7 @@ class OfferdeskTest : public ::testing::Test {
 
   // Writes the login file with the given members over an otherwise empty version-3 document.
   void WriteLogin(const std::string& members) {
-    WriteFile(home_ / ".cf/config.json",
-              "{\"ConfigVersion\": 3" + (members.empty() ? "" : ", " + members) + "}");
+    WriteFile(home_ / ".cf/config.json", LoginFileText(members));
   }
   // A login with an API endpoint (and, when `logged_in`, an access token).
   void WriteLogin(const std::string& api_endpoint, bool logged_in) {

@@ -39,9 +39,7 @@ class SandboxTest : public OfferdeskTest {
     service_ = std::make_unique<tools::CatalogService>(std::move(options));
     service_->Start();
     WriteLogin(
-        "\"Target\": \"https://api.sandbox.example\", \"ApiVersion\": \"2.128.0\", \"UaaEndpoint\": \"" +
-        service_->token_url() + "\", \"AccessToken\": \"" + service_->access_token() +
-        "\", \"RefreshToken\": \"" + service_->refresh_token() + "\"");
+        SandboxLoginMembers(service_->token_url(), service_->access_token(), service_->refresh_token()));
     service_->ResetCounts();
   }
 

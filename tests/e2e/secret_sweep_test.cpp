@@ -54,9 +54,8 @@ class SecretSweepTest : public SandboxTest {
 
 TEST_F(SecretSweepTest, NoCommandShowsASecretEvenWhenTracing) {
   CollectTokens();
-  WriteLogin("\"Target\": \"https://api.sandbox.example\", \"ApiVersion\": \"2.128.0\", \"UaaEndpoint\": \"" +
-             WithPassword(service_->token_url(), kUaaPassword) + "\", \"AccessToken\": \"" +
-             service_->access_token() + "\", \"RefreshToken\": \"" + service_->refresh_token() + "\"");
+  WriteLogin(SandboxLoginMembers(WithPassword(service_->token_url(), kUaaPassword), service_->access_token(),
+                                 service_->refresh_token()));
   const std::string console = WithPassword(service_->console_url(), kConsolePassword);
   const std::string trace_file = (home_ / "trace.log").string();
   const std::string broker_file = (home_ / "broker.json").string();

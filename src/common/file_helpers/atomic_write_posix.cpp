@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/file_helpers/file.h"
+#include "common/helpers/unique_handle.h"
 
 namespace offerdesk::common::file_helpers {
 namespace {
+
+using helpers::UniqueFd;
 
 // Linux gives up on a chain of links after this many as well.
 constexpr int kMaxLinkHops = 40;
@@ -56,10 +61,8 @@ errors::Expected<std::string> FollowLinks(const std::string& path) {
 
 // Makes a finished rename survive a power cut; a failure here loses nothing already written.
 void SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.Get());
 }
 
 errors::Expected<void> MakeDirs(const std::string& dir, unsigned mode) {
@@ -97,10 +100,10 @@ errors::Expected<void> WriteAll(int fd, std::string_view contents, const std::st
 
 errors::Expected<void> WriteInPlace(const std::string& target, std::string_view contents,
                                     const std::string& path) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return errors::Fail(FileError("open", path, errno));
-  auto written = WriteAll(fd, contents, path);
-  if (::close(fd) != 0 && written) return errors::Fail(FileError("close", path, errno));
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (!fd) return errors::Fail(FileError("open", path, errno));
+  auto written = WriteAll(fd.Get(), contents, path);
+  if (!fd.Close() && written) return errors::Fail(FileError("close", path, errno));
   return written;
 }
 
@@ -119,46 +122,41 @@ int LockExclusive(int fd, int how) {
 // stays for a later save.
 void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
   std::vector<std::string> names;
-  if (DIR* stream = ::opendir(dir.c_str())) {
-    while (const dirent* entry = ::readdir(stream)) {
+  if (const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(dir.c_str()), &::closedir); stream) {
+    while (const dirent* entry = ::readdir(stream.get())) {
       const std::string_view name = entry->d_name;
       if (name.size() == prefix.size() + kTempPattern.size() && name.starts_with(prefix)) {
         names.emplace_back(name);
       }
     }
-    ::closedir(stream);
   }
   for (const auto& name : names) {
     const std::string path = dir + "/" + name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) continue;
     struct stat held {};
     struct stat named {};
     // The name must still be the file we hold: a save that finished meanwhile has renamed it.
-    if (LockExclusive(fd, LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+    if (LockExclusive(fd.Get(), LOCK_NB) == 0 && ::fstat(fd.Get(), &held) == 0 && S_ISREG(held.st_mode) &&
         ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
       ::unlink(path.c_str());
     }
-    ::close(fd);
   }
 }
 
 // Creates the temporary file for a save of `target`, locked (see RemoveLeftovers); returns its
 // descriptor and fills `temp` with its path.
-errors::Expected<int> CreateTemp(const std::string& dir, const std::string& prefix, const std::string& path,
-                                 std::string& temp) {
+errors::Expected<UniqueFd> CreateTemp(const std::string& dir, const std::string& prefix,
+                                      const std::string& path, std::string& temp) {
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     temp = dir + "/" + prefix + std::string(kTempPattern);
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errors::Fail(FileError("open", path, errno));
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd) return errors::Fail(FileError("open", path, errno));
     // A file system without these locks still saves; its leftovers are then never removed.
-    LockExclusive(fd, 0);
+    LockExclusive(fd.Get(), 0);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
-      // Another save's clean-up took it for a leftover before we held it.
-      ::close(fd);
-      continue;
-    }
+    // Another save's clean-up took it for a leftover before we held it: the next try.
+    if (::fstat(fd.Get(), &st) == 0 && st.st_nlink == 0) continue;
     return fd;
   }
   return errors::Fail(FileError("open", path, EAGAIN));
@@ -189,29 +187,29 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
   std::string temp;
   auto created = CreateTemp(dir, prefix, path, temp);
   if (!created) return errors::Fail(created.error());
-  const int fd = *created;
+  // The descriptor, and with it the lock, is held until the file has its final name: it closes
+  // on return, after a failed save has removed its temporary file.
+  const UniqueFd fd = std::move(*created);
 
-  // The descriptor, and with it the lock, is held until the file has its final name.
   auto fail = [&](errors::Error error) {
     ::unlink(temp.c_str());
-    ::close(fd);
     return errors::Fail(std::move(error));
   };
 
   // An existing file keeps its permissions and, where we may set it, its owner, as an
   // in-place rewrite would.
   const mode_t mode = exists ? (existing.st_mode & 07777) : static_cast<mode_t>(options.file_mode);
-  if (::fchmod(fd, mode) != 0) return fail(FileError("chmod", path, errno));
+  if (::fchmod(fd.Get(), mode) != 0) return fail(FileError("chmod", path, errno));
   if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
-    [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    [[maybe_unused]] const int ignored = ::fchown(fd.Get(), existing.st_uid, existing.st_gid);
   }
 
-  if (auto written = WriteAll(fd, contents, path); !written) return fail(written.error());
-  if (::fsync(fd) != 0) return fail(FileError("sync", path, errno));
+  if (auto written = WriteAll(fd.Get(), contents, path); !written) return fail(written.error());
+  if (::fsync(fd.Get()) != 0) return fail(FileError("sync", path, errno));
   if (::rename(temp.c_str(), target->c_str()) != 0) return fail(FileError("rename", path, errno));
   SyncDirectory(dir);
-  // The data reached the disk at fsync; what close could still report concerns nothing kept.
-  ::close(fd);
+  // The data reached the disk at fsync; what the close on return could still report concerns
+  // nothing kept.
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "common/file_helpers/file.h"
 #include "common/file_helpers/native_path.h"
 #include "common/helpers/wide.h"
+#include "common/helpers/win32_handle.h"
 
 namespace offerdesk::common::file_helpers {
 namespace {
@@ -58,14 +59,13 @@ void RemoveLeftovers(const std::filesystem::path& target) {
   const std::filesystem::path dir = target.parent_path();
   const std::wstring pattern = (dir / (TempPrefix(target) + L"*")).wstring();
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const helpers::UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &found));
+  if (!search) return;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       ::DeleteFileW((dir / found.cFileName).wstring().c_str());
     }
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.Get(), &found));
 }
 
 // Renames the open file over `target` through its handle, so that the file stays held (and
@@ -104,27 +104,28 @@ errors::Expected<void> WriteFileAtomically(const std::string& path, std::string_
 
   RemoveLeftovers(target);
   const std::wstring temp = TempName(target);
-  HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return errors::Fail(WindowsError("open", path, ::GetLastError()));
+  // Held until the file has its final name; it closes on return, after a failed save has marked
+  // its temporary file for deletion.
+  const helpers::UniqueWin32Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return errors::Fail(WindowsError("open", path, ::GetLastError()));
 
   auto fail = [&](errors::Error error) {
     FILE_DISPOSITION_INFO dispose{TRUE};
-    ::SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
-    ::CloseHandle(file);
+    ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &dispose, sizeof dispose);
     return errors::Fail(std::move(error));
   };
   while (!contents.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size(), 1u << 30));
-    if (!::WriteFile(file, contents.data(), chunk, &written, nullptr)) {
+    if (!::WriteFile(file.Get(), contents.data(), chunk, &written, nullptr)) {
       return fail(WindowsError("write", path, ::GetLastError()));
     }
     contents.remove_prefix(written);
   }
-  if (!::FlushFileBuffers(file)) return fail(WindowsError("sync", path, ::GetLastError()));
-  if (!RenameOpenFile(file, target.wstring())) return fail(WindowsError("rename", path, ::GetLastError()));
-  ::CloseHandle(file);
+  if (!::FlushFileBuffers(file.Get())) return fail(WindowsError("sync", path, ::GetLastError()));
+  if (!RenameOpenFile(file.Get(), target.wstring()))
+    return fail(WindowsError("rename", path, ::GetLastError()));
   return {};
 }
 

@@ -8,35 +8,17 @@
 #include <limits>
 
 #include "common/file_helpers/file.h"
+#include "common/helpers/unique_handle.h"
 
 namespace offerdesk::common::file_helpers {
-namespace {
-
-// Closes the descriptor when the read is over, whichever way it ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes) {
   // Opening a FIFO for reading waits for a writer; without blocking it returns at once, and a
   // FIFO that still has no writer then reads as end of file.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) return errors::Fail(FileError("open", path, errno));
+  const helpers::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return errors::Fail(FileError("open", path, errno));
   // Reads block again, so a pipe whose writer is slow is still read to its end.
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
     return errors::Fail(FileError("open", path, errno));
   }
 
@@ -46,7 +28,7 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   InputFile file;
   char buffer[64 * 1024];
   while (file.contents.size() < limit) {
-    const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - file.contents.size()));
+    const ssize_t n = ::read(fd.Get(), buffer, std::min(sizeof buffer, limit - file.contents.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errors::Fail(FileError("read", path, errno));

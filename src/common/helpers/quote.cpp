@@ -1,9 +1,10 @@
 #include "common/helpers/quote.h"
 
+#include "common/helpers/hex.h"
+
 namespace offerdesk::common::helpers {
 
 std::string Quote(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
@@ -28,8 +29,7 @@ std::string Quote(std::string_view text) {
       default:
         if (c < 0x20 || c == 0x7f) {
           out += "\\x";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xf]);
+          AppendHexByte(out, c);
         } else {
           out.push_back(ch);
         }

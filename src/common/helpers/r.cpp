@@ -1,7 +1,6 @@
 #include "common/helpers/r.h"
 
 #include <fstream>
-#include <mutex>
 #include <optional>
 
 namespace offerdesk::common::helpers {
@@ -10,14 +9,10 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "${COMMAND_NAME}";
 
-struct NameState {
-  std::mutex mutex;
-  std::optional<std::string> name;
-};
-
-NameState& State() {
-  static NameState state;
-  return state;
+// Set at start-up and read afterwards, on the program's one thread.
+std::optional<std::string>& Name() {
+  static std::optional<std::string> name;
+  return name;
 }
 
 // Systems without /proc give no file and so the empty name.
@@ -30,17 +25,12 @@ std::string FirstArgumentFromSystem() {
 
 }  // namespace
 
-void SetInvocationName(std::string name) {
-  NameState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.name = std::move(name);
-}
+void SetInvocationName(std::string name) { Name() = std::move(name); }
 
 std::string InvocationName() {
-  NameState& state = State();
-  std::lock_guard lock(state.mutex);
-  if (!state.name) state.name = FirstArgumentFromSystem();
-  return *state.name;
+  std::optional<std::string>& name = Name();
+  if (!name) name = FirstArgumentFromSystem();
+  return *name;
 }
 
 std::string R(std::string_view text) {

@@ -2,46 +2,33 @@
 
 #include <algorithm>
 
+#include <utf8proc.h>
+
 namespace offerdesk::common::helpers {
 
+namespace {
+
+// utf8proc's reading of the sequence at text[pos]: its length, or a negative error code when the
+// bytes there are not one. utf8proc accepts exactly Unicode's well-formed sequences: no stray
+// continuation byte, no cut-off sequence, no overlong form, no surrogate, nothing above U+10FFFF.
+utf8proc_ssize_t Iterate(std::string_view text, std::size_t pos, utf8proc_int32_t& code_point) {
+  return utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                          static_cast<utf8proc_ssize_t>(text.size() - pos), &code_point);
+}
+
+}  // namespace
+
 std::size_t UTF8SequenceLength(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[pos + k]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return 1;
-  std::size_t len = 0;
-  // Only the second byte's range differs between lead bytes; narrowing it is what rules out
-  // overlong forms, surrogates and code points above U+10FFFF.
-  unsigned lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - pos < len) return 0;
-  if (byte(1) < lo || byte(1) > hi) return 0;
-  for (std::size_t k = 2; k < len; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  }
-  return len;
+  utf8proc_int32_t code_point = 0;
+  const utf8proc_ssize_t length = Iterate(text, pos, code_point);
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 DecodedUTF8 DecodeUTF8At(std::string_view text, std::size_t pos) {
-  static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  const std::size_t length = UTF8SequenceLength(text, pos);
-  if (length == 0) return {U'\uFFFD', 1};
-  char32_t code_point = static_cast<unsigned char>(text[pos]) & kLeadMask[length];
-  for (std::size_t k = 1; k < length; ++k) {
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
-  }
-  return {code_point, length};
+  utf8proc_int32_t code_point = 0;
+  const utf8proc_ssize_t length = Iterate(text, pos, code_point);
+  if (length <= 0) return {U'\uFFFD', 1};
+  return {static_cast<char32_t>(code_point), static_cast<std::size_t>(length)};
 }
 
 bool IsUnicodeSpace(char32_t c) {

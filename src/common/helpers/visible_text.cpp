@@ -5,12 +5,17 @@
 #include <string_view>
 #include <utility>
 
+#include "common/helpers/hex.h"
 #include "common/helpers/utf8.h"
 
 namespace offerdesk::common::helpers {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+// C1 controls and the bidirectional embedding, override and isolate controls: valid UTF-8 that a
+// terminal acts on rather than shows.
+bool IsHiddenControl(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 // How many bytes at text[pos] stay as they are: 0 when the character there is shown in its
 // visible form instead.
@@ -23,18 +28,10 @@ std::size_t KeptLength(std::string_view text, std::size_t pos, bool keep_layout)
     if (b0 == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return 1;
     return 0;
   }
-  const std::size_t length = UTF8SequenceLength(text, pos);
-  if (length == 0) return 0;
-  const auto b1 = static_cast<unsigned char>(text[pos + 1]);
-  // U+0080..U+009F: C2 80..C2 9F.
-  if (length == 2 && b0 == 0xC2 && b1 <= 0x9F) return 0;
-  if (length == 3 && b0 == 0xE2) {
-    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
-    // U+202A..U+202E: E2 80 AA..AE; U+2066..U+2069: E2 81 A6..A9.
-    if (b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) return 0;
-    if (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9) return 0;
-  }
-  return length;
+  const DecodedUTF8 c = DecodeUTF8At(text, pos);
+  // Past ASCII, one byte read alone is one that starts no valid sequence.
+  if (c.length == 1 || IsHiddenControl(c.code_point)) return 0;
+  return c.length;
 }
 
 // Appends the visible form of the character at text[pos] and returns the bytes it took.
@@ -58,13 +55,12 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
     // below U+10000, so four digits hold them).
     const DecodedUTF8 c = DecodeUTF8At(text, pos);
     out.append("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c.code_point >> shift) & 0xF]);
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HexDigit(c.code_point >> shift));
     return c.length;
   }
   // A C0 control, DEL, or a byte that is not UTF-8.
   out.append("\\x");
-  out.push_back(kHex[b0 >> 4]);
-  out.push_back(kHex[b0 & 0xF]);
+  AppendHexByte(out, b0);
   return 1;
 }
 

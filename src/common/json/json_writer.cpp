@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/helpers/hex.h"
 #include "common/helpers/utf8.h"
 
 namespace offerdesk::common::json {
@@ -12,8 +13,6 @@ namespace {
 
 using errors::Error;
 using errors::Expected;
-
-constexpr char kHex[] = "0123456789abcdef";
 
 void WriteString(const std::string& s, std::string& out) {
   out.push_back('"');
@@ -41,14 +40,12 @@ void WriteString(const std::string& s, std::string& out) {
         case '>':
         case '&':
           out += "\\u00";
-          out.push_back(kHex[b >> 4]);
-          out.push_back(kHex[b & 0xF]);
+          helpers::AppendHexByte(out, b);
           break;
         default:
           if (b < 0x20) {
             out += "\\u00";
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 0xF]);
+            helpers::AppendHexByte(out, b);
           } else {
             out.push_back(static_cast<char>(b));
           }

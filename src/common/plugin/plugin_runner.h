@@ -3,19 +3,17 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/orrivan/configuration/core_config/core_config.h"
+#include "common/orrivan/errors/failure.h"
 #include "common/plugin/plugin.h"
 
 namespace offerdesk::common::plugin {
 
-// Turns the text of a failure into the process's exit status, printing what must be printed:
-// a whole decimal number (optional sign, 32-bit) is the status itself and prints nothing; the
-// quiet failure exits 1 and prints nothing; any other text is printed on `out` with a line feed
-// and exits 1.
-int ExitStatusForFailure(std::string_view text, std::ostream& out);
+// Turns a failure into the process's exit status, printing what must be printed: a message
+// failure's text goes to `out` with a line feed.
+int ExitStatusForFailure(const errors::Failure& failure, std::ostream& out);
 
 // Carries out a command line other than the metadata request: makes the core configuration
 // (whose load and save failures end the run with "Configuration error: <message>"), builds the

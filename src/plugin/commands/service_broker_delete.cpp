@@ -2,6 +2,7 @@
 
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
+#include "plugin/commands/deletion.h"
 #include "plugin/commands/util.h"
 #include "plugin/i18n/i18n.h"
 
@@ -16,20 +17,15 @@ void ServiceBrokerDelete::Run(const common::cli::Context& cliContext) {
 
   const std::string& brokerName = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
-  if (!ConfirmUnlessForced(
-          cliContext, *ui_,
-          T("Are you sure you want to delete the service broker '{{.ServiceBrokerName}}'?", values))) {
-    return;
-  }
-  ui_->Say(T("Deleting service broker '{{.ServiceBrokerName}}'...", values));
-
-  // No lookup first: the service itself reports a broker it does not know.
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
-  if (const auto deleted = repository->DeleteServiceBroker(brokerName); !deleted) {
-    ui_->Failed(deleted.error().Message());
-  }
-  ui_->Ok();
-  ui_->Say(T("Service broker '{{.ServiceBrokerName}}' was deleted.", values));
+  ConfirmAndDelete(cliContext, *ui_,
+                   {T("Are you sure you want to delete the service broker '{{.ServiceBrokerName}}'?", values),
+                    T("Deleting service broker '{{.ServiceBrokerName}}'...", values),
+                    T("Service broker '{{.ServiceBrokerName}}' was deleted.", values)},
+                   [&] {
+                     // No lookup first: the service itself reports a broker it does not know.
+                     auto repository = api::NewCatalogRepository(*core_config_, context_);
+                     return repository->DeleteServiceBroker(brokerName);
+                   });
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -2,6 +2,7 @@
 
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
+#include "plugin/commands/deletion.h"
 #include "plugin/commands/util.h"
 #include "plugin/i18n/i18n.h"
 
@@ -16,19 +17,14 @@ void ServiceOfferingDelete::Run(const common::cli::Context& cliContext) {
 
   const std::string& offeringLabel = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"OfferingLabel", EntityNameColor(offeringLabel)}};
-  if (!ConfirmUnlessForced(
-          cliContext, *ui_,
-          T("Are you sure you want to delete the service offering '{{.OfferingLabel}}'?", values))) {
-    return;
-  }
-  ui_->Say(T("Deleting service offering '{{.OfferingLabel}}'...", values));
-
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
-  if (const auto deleted = repository->DeleteServiceOffering(offeringLabel); !deleted) {
-    ui_->Failed(deleted.error().Message());
-  }
-  ui_->Ok();
-  ui_->Say(T("Service offering '{{.OfferingLabel}}' was deleted.", values));
+  ConfirmAndDelete(cliContext, *ui_,
+                   {T("Are you sure you want to delete the service offering '{{.OfferingLabel}}'?", values),
+                    T("Deleting service offering '{{.OfferingLabel}}'...", values),
+                    T("Service offering '{{.OfferingLabel}}' was deleted.", values)},
+                   [&] {
+                     auto repository = api::NewCatalogRepository(*core_config_, context_);
+                     return repository->DeleteServiceOffering(offeringLabel);
+                   });
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -2,6 +2,7 @@
 
 #include "common/orrivan/terminal/color.h"
 #include "plugin/api/catalog.h"
+#include "plugin/commands/deletion.h"
 #include "plugin/commands/util.h"
 #include "plugin/i18n/i18n.h"
 
@@ -16,19 +17,14 @@ void TemplateDeregister::Run(const common::cli::Context& cliContext) {
 
   const std::string& templateId = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"TemplateID", EntityNameColor(templateId)}};
-  if (!ConfirmUnlessForced(
-          cliContext, *ui_,
-          T("Are you sure you want to deregister the template '{{.TemplateID}}'?", values))) {
-    return;
-  }
-  ui_->Say(T("Deregistering template '{{.TemplateID}}'...", values));
-
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
-  if (const auto deregistered = repository->DeregisterTemplate(templateId); !deregistered) {
-    ui_->Failed(deregistered.error().Message());
-  }
-  // OK says it all: there is no success line for a deregistration.
-  ui_->Ok();
+  // No done line: "OK" says it all for a deregistration.
+  ConfirmAndDelete(cliContext, *ui_,
+                   {T("Are you sure you want to deregister the template '{{.TemplateID}}'?", values),
+                    T("Deregistering template '{{.TemplateID}}'...", values), std::nullopt},
+                   [&] {
+                     auto repository = api::NewCatalogRepository(*core_config_, context_);
+                     return repository->DeregisterTemplate(templateId);
+                   });
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -15,12 +15,6 @@ void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::ter
   common::configuration::PanicOnNotLoggedIn(context, ui);
 }
 
-bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::terminal::UI& ui,
-                         const std::string& question) {
-  if (cliContext.Bool("f")) return true;
-  return ui.Confirm(question + " (yes/no) ");
-}
-
 void PrintBrokerResult(common::terminal::UI& ui, const std::vector<std::string>& warnings,
                        const std::string& done, const std::string& doneWithWarnings) {
   ui.Ok();

@@ -18,12 +18,6 @@ void RequireArgumentCount(const common::cli::Context& cliContext, std::size_t co
 // runs them after its argument check.
 void RequireEndpointAndLogin(common::plugin::PluginContext& context, common::terminal::UI& ui);
 
-// Whether a destructive command may go on: true at once with the option "f", otherwise the
-// answer to `question` + " (yes/no) ". Only y or yes (any case, blanks around ignored) goes on;
-// anything else, end of input included, means the command ends quietly with status 0.
-bool ConfirmUnlessForced(const common::cli::Context& cliContext, common::terminal::UI& ui,
-                         const std::string& question);
-
 // The end of a successful broker create or update: "OK", then `done` alone or, when the server
 // sent warnings, an empty line, `doneWithWarnings` and each warning on its own line (the
 // server's words, with their controls made visible); then an empty line. Both texts are

@@ -2,7 +2,7 @@
 
 #include "common/orrivan/terminal/ui.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/models/command_metadata.h"
+#include "plugin/main/command_metadata.h"
 
 namespace offerdesk::plugin::main {
 const common::cli::HelpTitles& CommandHelpTitles() {
@@ -12,22 +12,11 @@ const common::cli::HelpTitles& CommandHelpTitles() {
   return titles;
 }
 
-common::cli::CommandSpec ToCommandSpec(const common::plugin::Command& command) {
-  common::cli::CommandSpec parserCommand;
-  parserCommand.Name = command.Name;
-  parserCommand.Usage = command.Usage;
-  parserCommand.Description = command.Description;
-  if (command.Flags) {
-    for (const auto& flag : *command.Flags) parserCommand.Flags.push_back({flag.Name, flag.Description});
-  }
-  return parserCommand;
-}
-
 void InitCommandHelp() {
   (void)CommandHelpTitles();
   common::terminal::SetCommandHelpPrinter([](const std::string& name, std::ostream& out) {
-    for (const auto& command : models::COMMANDS) {
-      if (command.Name == name) out << common::cli::CommandHelp(ToCommandSpec(command), CommandHelpTitles());
+    for (const auto& command : COMMANDS) {
+      if (command.metadata.Name == name) out << common::cli::CommandHelp(command.Spec(), CommandHelpTitles());
     }
   });
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "common/orrivan/net/http/percent_encoding.h"
 #include "peer_watch.h"
 #include "seed_catalog.h"
 #include "throwaway_ca.h"
@@ -276,9 +277,13 @@ CatalogService::CatalogService(CatalogServiceOptions options)
 CatalogService::~CatalogService() { Stop(); }
 
 void CatalogService::AddRoutes() {
-  auto broker = [](const std::string& raw) { return PercentDecode(raw, false); };
+  auto broker = [](const std::string& raw) {
+    return common::http::PercentDecode(raw, common::http::Plus::kItself);
+  };
   // Offering labels, GUIDs, icon sizes and template IDs are query-escaped: "+" is a space.
-  auto name = [](const std::string& raw) { return PercentDecode(raw, true); };
+  auto name = [](const std::string& raw) {
+    return common::http::PercentDecode(raw, common::http::Plus::kSpace);
+  };
 
   std::vector<Route>& console = routes_[Index(Listener::kConsole)];
   console = {

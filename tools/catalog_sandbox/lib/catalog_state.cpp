@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/orrivan/net/http/percent_encoding.h"
 #include "seed_catalog.h"
 
 namespace offerdesk::tools {
@@ -54,32 +55,6 @@ std::optional<Json> ParseBody(std::string_view body) {
   Json value = Json::parse(body.begin(), body.end(), nullptr, false);
   if (value.is_discarded()) return std::nullopt;
   return value;
-}
-
-std::optional<std::string> PercentDecode(std::string_view text, bool plus_is_space) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hex(text[i + 1]);
-      const int low = hex(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else if (text[i] == '+' && plus_is_space) {
-      out += ' ';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 std::string NowStamp() {
@@ -417,8 +392,10 @@ Answer CatalogState::DeleteBroker(const std::optional<std::string>& name, std::s
     std::optional<Json> doc = ParseBody(body);
     if (!doc || !doc->is_object() || !doc->contains("name") || !(*doc)["name"].is_string())
       return ErrorAnswer(400, "The request body must be a JSON object with the broker's \"name\".");
-    body_name = PercentDecode((*doc)["name"].get<std::string>(), false);
-    if (!body_name) return ErrorAnswer(400, "\"name\" is not a valid percent-encoded broker name.");
+    auto decoded =
+        common::http::PercentDecode((*doc)["name"].get<std::string>(), common::http::Plus::kItself);
+    if (!decoded) return ErrorAnswer(400, "\"name\" is not a valid percent-encoded broker name.");
+    body_name = std::move(*decoded);
   }
   if (name && body_name && *name != *body_name)
     return ErrorAnswer(400, "The broker named in the path and in the body differ.");

@@ -137,10 +137,6 @@ class CatalogState {
   std::shared_ptr<const std::string> offering_list_;  // null after a change
 };
 
-// Percent-decoding of a path segment or body value; with `plus_is_space`, "+" stands for a
-// space as in a query component. None for a "%" not followed by two hexadecimal digits.
-std::optional<std::string> PercentDecode(std::string_view text, bool plus_is_space);
-
 // The current UTC time as the catalog writes time stamps: 2024-05-01T09:30:00Z.
 std::string NowStamp();
 

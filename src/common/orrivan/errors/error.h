@@ -1,13 +1,20 @@
 #pragma once
 
-#include <expected>
 #include <memory>
 #include <string>
 #include <utility>
+#include <version>
+
+// libstdc++ 12 offers std::expected only to compilers with C++20's full concepts, which clang 14
+// (the fuzzing build's compiler) lacks; there tl::expected, the same type under another name,
+// takes its place.
+#if defined(__cpp_lib_expected)
+#include <expected>
+#else
+#include <tl/expected.hpp>
+#endif
 
 #include <fmt/core.h>
-
-#include "common/orrivan/errors/expected.h"
 
 namespace offerdesk::common::errors {
 
@@ -82,15 +89,15 @@ class Error {
 
 // A result or an error; Expected<> (void) is "an error or nothing". Fail makes the error side;
 // code says errors::Fail rather than std::unexpected, so that it builds where the standard
-// library has no std::expected (see expected.h).
+// library has no std::expected (see the includes above).
 #if defined(__cpp_lib_expected)
 template <class T = void>
 using Expected = std::expected<T, Error>;
 using Unexpected = std::unexpected<Error>;
 #else
 template <class T = void>
-using Expected = fallback::Expected<T, Error>;
-using Unexpected = fallback::Unexpected<Error>;
+using Expected = tl::expected<T, Error>;
+using Unexpected = tl::unexpected<Error>;
 #endif
 
 inline Unexpected Fail(Error error) { return Unexpected(std::move(error)); }

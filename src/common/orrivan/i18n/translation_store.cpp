@@ -1,7 +1,5 @@
 #include "common/orrivan/i18n/translation_store.h"
 
-#include <mutex>
-
 #include "common/orrivan/i18n/catalogue.h"
 
 namespace offerdesk::common::i18n {
@@ -22,14 +20,12 @@ std::string FilledOrId(std::string_view text, std::string_view id, const Templat
 
 void TranslationStore::Add(const std::string& locale, const std::string& id, const std::string& translation) {
   if (translation.empty()) return;
-  std::unique_lock lock(mutex_);
   by_locale_[locale][id] = translation;
 }
 
 errors::Expected<void> TranslationStore::AddCatalogue(const std::string& locale, std::string_view json_text) {
   auto entries = ParseCatalogue(json_text);
   if (!entries) return errors::Fail(entries.error());
-  std::unique_lock lock(mutex_);
   auto& table = by_locale_[locale];
   for (CatalogueEntry& entry : *entries) {
     if (entry.translation.empty()) continue;
@@ -39,7 +35,6 @@ errors::Expected<void> TranslationStore::AddCatalogue(const std::string& locale,
 }
 
 std::optional<std::string> TranslationStore::Lookup(std::string_view locale, std::string_view id) const {
-  std::shared_lock lock(mutex_);
   auto table = by_locale_.find(locale);
   if (table == by_locale_.end()) return std::nullopt;
   auto entry = table->second.find(std::string(id));

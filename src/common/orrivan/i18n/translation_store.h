@@ -2,7 +2,6 @@
 
 #include <map>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,7 +33,6 @@ class TranslationStore {
   std::string Translate(std::string_view locale, std::string_view id, const TemplateValues& values) const;
 
  private:
-  mutable std::shared_mutex mutex_;
   std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> by_locale_;
 };
 

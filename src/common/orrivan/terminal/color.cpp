@@ -1,9 +1,7 @@
 #include "common/orrivan/terminal/color.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <mutex>
 
 #include <fmt/format.h>
 
@@ -15,21 +13,18 @@ namespace offerdesk::common::terminal {
 namespace {
 
 // Which colouring function is current: the escape wrapper or the identity. Constant-initialised
-// to "off": colours come on only once the program has decided (InitColorSupport).
-std::atomic<bool> colorizeWithEscapes{false};
+// to "off": colours come on only once the program has decided (InitColorSupport). Like the
+// preference below, set before the command runs and read afterwards, on the program's one
+// thread.
+constinit bool colorizeWithEscapes = false;
 
-struct PreferenceSlot {
-  std::mutex mu;
-  std::string preference;
-};
-
-PreferenceSlot& preferenceSlot() {
-  static PreferenceSlot slot;
-  return slot;
+std::string& preferenceSlot() {
+  static std::string preference;
+  return preference;
 }
 
 std::string colorize(std::string_view message, Color color, int bold) {
-  if (!colorizeWithEscapes.load(std::memory_order_relaxed)) return std::string(message);
+  if (!colorizeWithEscapes) return std::string(message);
   return fmt::format("\33[{};{}m{}\33[0m", bold, color, message);
 }
 
@@ -58,17 +53,9 @@ std::size_t colorSequenceLength(std::string_view text) {
 
 }  // namespace
 
-std::string UserAskedForColors() {
-  auto& slot = preferenceSlot();
-  std::lock_guard lock(slot.mu);
-  return slot.preference;
-}
+std::string UserAskedForColors() { return preferenceSlot(); }
 
-void SetUserAskedForColors(std::string preference) {
-  auto& slot = preferenceSlot();
-  std::lock_guard lock(slot.mu);
-  slot.preference = std::move(preference);
-}
+void SetUserAskedForColors(std::string preference) { preferenceSlot() = std::move(preference); }
 
 bool TerminalSupportsColors() {
   static const bool supported = isTerminal(1);
@@ -91,7 +78,7 @@ bool ColorsEnabled() {
                       TerminalSupportsColors());
 }
 
-void InitColorSupport() { colorizeWithEscapes.store(ColorsEnabled(), std::memory_order_relaxed); }
+void InitColorSupport() { colorizeWithEscapes = ColorsEnabled(); }
 
 std::string ColorizeBold(std::string_view message, Color color) { return colorize(message, color, 1); }
 

@@ -1,7 +1,6 @@
 #include "common/orrivan/terminal/ui.h"
 
 #include <iostream>
-#include <mutex>
 
 #include "common/helpers/ascii.h"
 #include "common/helpers/utf8.h"
@@ -13,20 +12,10 @@ namespace offerdesk::common::terminal {
 
 namespace {
 
-struct HelpPrinterSlot {
-  std::mutex mu;
-  CommandHelpPrinter printer;
-};
-
-HelpPrinterSlot& helpPrinterSlot() {
-  static HelpPrinterSlot slot;
-  return slot;
-}
-
-CommandHelpPrinter commandHelpPrinter() {
-  auto& slot = helpPrinterSlot();
-  std::lock_guard lock(slot.mu);
-  return slot.printer;
+// Set at start-up and read afterwards, on the program's one thread.
+CommandHelpPrinter& commandHelpPrinter() {
+  static CommandHelpPrinter printer;
+  return printer;
 }
 
 // The process's standard output, where questions go whatever stream the UI writes to.
@@ -121,23 +110,14 @@ class TerminalUI : public UI {
   InputEchoFactory echo_;
 };
 
-struct StdUISlot {
-  std::mutex mu;
-  std::shared_ptr<UI> ui;
-};
-
-StdUISlot& stdUI() {
-  static StdUISlot slot{{}, NewUI(std::cin, std::cout)};
-  return slot;
+std::shared_ptr<UI>& stdUI() {
+  static std::shared_ptr<UI> ui = NewUI(std::cin, std::cout);
+  return ui;
 }
 
 }  // namespace
 
-void SetCommandHelpPrinter(CommandHelpPrinter printer) {
-  auto& slot = helpPrinterSlot();
-  std::lock_guard lock(slot.mu);
-  slot.printer = std::move(printer);
-}
+void SetCommandHelpPrinter(CommandHelpPrinter printer) { commandHelpPrinter() = std::move(printer); }
 
 void UI::FailWithUsage(const std::string& command_name) {
   ReportIncorrectUsage(command_name);
@@ -149,16 +129,8 @@ std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, InputEchoFactory 
   return std::make_unique<TerminalUI>(in, wrapStandardStreams(out), std::move(echo));
 }
 
-std::shared_ptr<UI> StdUI() {
-  auto& slot = stdUI();
-  std::lock_guard lock(slot.mu);
-  return slot.ui;
-}
+std::shared_ptr<UI> StdUI() { return stdUI(); }
 
-void SetStdUI(std::shared_ptr<UI> ui) {
-  auto& slot = stdUI();
-  std::lock_guard lock(slot.mu);
-  slot.ui = std::move(ui);
-}
+void SetStdUI(std::shared_ptr<UI> ui) { stdUI() = std::move(ui); }
 
 }  // namespace offerdesk::common::terminal

@@ -39,29 +39,19 @@ std::unique_ptr<Printer> NewStreamLogger(std::ostream& out) {
 
 namespace {
 
-struct LoggerSlot {
-  std::mutex mu;
-  std::shared_ptr<Printer> logger = std::make_shared<NullLogger>();
-};
-
-LoggerSlot& slot() {
-  static LoggerSlot s;
-  return s;
+// Set by the run's set-up and read afterwards, on the program's one thread.
+std::shared_ptr<Printer>& slot() {
+  static std::shared_ptr<Printer> logger = std::make_shared<NullLogger>();
+  return logger;
 }
 
 }  // namespace
 
-std::shared_ptr<Printer> Logger() {
-  auto& s = slot();
-  std::lock_guard lock(s.mu);
-  return s.logger;
-}
+std::shared_ptr<Printer> Logger() { return slot(); }
 
 void SetLogger(std::shared_ptr<Printer> logger) {
   if (!logger) logger = std::make_shared<NullLogger>();
-  auto& s = slot();
-  std::lock_guard lock(s.mu);
-  s.logger = std::move(logger);
+  slot() = std::move(logger);
 }
 
 }  // namespace offerdesk::common::trace

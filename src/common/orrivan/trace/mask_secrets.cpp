@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/helpers/ascii.h"
+#include "common/helpers/hex.h"
 #include "common/orrivan/trace/sanitize.h"
 
 namespace offerdesk::common::trace {
@@ -26,20 +27,13 @@ bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes the \u escape at text[pos] into `key`, a character outside ASCII as a byte no key
 // holds. Returns its length, 0 when it is malformed.
 std::size_t DecodeUnicodeEscape(std::string_view text, std::size_t pos, std::string& key) {
   if (text.size() - pos < 6) return 0;
   int code = 0;
   for (std::size_t k = 2; k < 6; ++k) {
-    const int digit = HexValue(text[pos + k]);
+    const int digit = helpers::HexValue(text[pos + k]);
     if (digit < 0) return 0;
     code = code * 16 + digit;
   }

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "common/file_helpers/file.h"
+#include "common/helpers/unique_handle.h"
 #include "common/orrivan/trace/record_writer.h"
 
 namespace offerdesk::common::trace {
@@ -12,13 +14,10 @@ namespace {
 
 class FdWriter : public RecordWriter {
  public:
-  // `owned`: the descriptor is ours to close (a file), not the process's (standard error).
-  FdWriter(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  ~FdWriter() override {
-    if (owned_ && fd_ >= 0) ::close(fd_);
-  }
-  FdWriter(const FdWriter&) = delete;
-  FdWriter& operator=(const FdWriter&) = delete;
+  // Writes to a descriptor of the process's (standard error), which stays open.
+  explicit FdWriter(int fd) : fd_(fd) {}
+  // Writes to a file of its own, closed with the writer.
+  explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {}
 
   void Write(std::string_view record) override {
     const char* p = record.data();
@@ -35,14 +34,12 @@ class FdWriter : public RecordWriter {
 
  private:
   int fd_;
-  bool owned_;
+  helpers::UniqueFd file_;
 };
 
 }  // namespace
 
-std::unique_ptr<RecordWriter> NewStandardErrorWriter() {
-  return std::make_unique<FdWriter>(STDERR_FILENO, false);
-}
+std::unique_ptr<RecordWriter> NewStandardErrorWriter() { return std::make_unique<FdWriter>(STDERR_FILENO); }
 
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path) {
   int fd;
@@ -52,7 +49,7 @@ errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::stri
   if (fd < 0) {
     return errors::Fail(file_helpers::FileError("open", path, errno));
   }
-  return std::make_unique<FdWriter>(fd, true);
+  return std::make_unique<FdWriter>(helpers::UniqueFd(fd));
 }
 
 }  // namespace offerdesk::common::trace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <sstream>
+
 #include "common/orrivan/token_refresher/token_refresher.h"
 #include "common/plugin/plugin_config.h"
 #include "common/plugin/plugin_runner.h"
@@ -86,7 +90,31 @@ TEST(PluginContextTest, TokenRefreshStoresBothTokensOnlyOnSuccess) {
   EXPECT_EQ(f.config->refresh_token, "new-refresh");
 }
 
-TEST(PluginRunnerTest, FailureTextsBecomeExitStatuses) {
+TEST(PluginRunnerTest, FailuresBecomeExitStatuses) {
+  struct Case {
+    std::string name;
+    errors::Failure failure;
+    int status;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"exit status", errors::Failure::Exit(3), 3, ""},
+      {"exit status 0", errors::Failure::Exit(0), 0, ""},
+      {"negative exit status", errors::Failure::Exit(-1), -1, ""},
+      {"quiet", errors::Failure::Quiet(), 1, ""},
+      {"message", errors::Failure("Config error: bad"), 1, "Config error: bad\n"},
+      {"message that looks like a status", errors::Failure("3"), 1, "3\n"},
+      {"empty message", errors::Failure(""), 1, "\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    EXPECT_EQ(ExitStatusForFailure(c.failure, out), c.status) << c.name;
+    EXPECT_EQ(out.str(), c.printed) << c.name;
+  }
+}
+
+// A value raised by code other than ours is read from its text form.
+TEST(PluginRunnerTest, ForeignFailureTextsBecomeExitStatuses) {
   struct Case {
     std::string text;
     int status;
@@ -97,15 +125,19 @@ TEST(PluginRunnerTest, FailureTextsBecomeExitStatuses) {
       {"+7", 7, ""},
       {"0", 0, ""},
       {"-1", -1, ""},
+      {"-2147483648", std::numeric_limits<int32_t>::min(), ""},
       {"This shouldn't print anything", 1, ""},
       {"Config error: bad", 1, "Config error: bad\n"},
       {"99999999999", 1, "99999999999\n"},
+      {"++3", 1, "++3\n"},
       {"3 ", 1, "3 \n"},
       {"", 1, "\n"},
   };
   for (const auto& c : cases) {
     std::ostringstream out;
-    EXPECT_EQ(ExitStatusForFailure(c.text, out), c.status) << c.text;
+    const errors::Failure failure = errors::Failure::FromText(c.text);
+    EXPECT_EQ(failure.Text(), c.text);
+    EXPECT_EQ(ExitStatusForFailure(failure, out), c.status) << c.text;
     EXPECT_EQ(out.str(), c.printed) << c.text;
   }
 }

@@ -12,6 +12,7 @@
 #include "common/orrivan/terminal/color.h"
 #include "common/plugin/plugin_context.h"
 #include "plugin/api/catalog.h"
+#include "support/login_file.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -41,13 +42,8 @@ class CatalogAgainstSandboxTest : public ::testing::TestWithParam<bool> {
     if (options.https) env_.Set("SSL_CERT_FILE", service_->ca_file().string());
 
     testing::WriteFile(home_ / ".cf" / "config.json",
-                       nlohmann::json{{"ConfigVersion", 3},
-                                      {"Target", "https://api.sandbox.example"},
-                                      {"ApiVersion", "2.128.0"},
-                                      {"UaaEndpoint", service_->token_url()},
-                                      {"AccessToken", service_->access_token()},
-                                      {"RefreshToken", service_->refresh_token()}}
-                           .dump());
+                       testing::LoginFileText(testing::SandboxLoginMembers(
+                           service_->token_url(), service_->access_token(), service_->refresh_token())));
     config_ = common::configuration::NewCoreConfig(
         [](const common::errors::Error& error) { FAIL() << "configuration: " << error.Message(); });
     context_ = common::plugin::NewPluginContext("offerdesk", config_);
@@ -227,8 +223,8 @@ TEST_P(CatalogAgainstSandboxTest, OneConnectionPerHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, CatalogAgainstSandboxTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Https" : "Http";
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return param_info.param ? "Https" : "Http";
                          });
 
 }  // namespace

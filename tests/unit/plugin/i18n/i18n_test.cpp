@@ -4,6 +4,7 @@
 
 #include "common/orrivan/i18n/i18n.h"
 #include "support/fake_core_config.h"
+#include "support/fixed_detector.h"
 
 namespace offerdesk::plugin::i18n {
 namespace {
@@ -12,14 +13,7 @@ using common::i18n::Asset;
 using common::i18n::initWithLocale;
 using common::i18n::loadFromAsset;
 using common::i18n::resourcePath;
-
-struct FixedDetector : common::i18n::detection::Detector {
-  FixedDetector(std::string locale, std::string language)
-      : locale_(std::move(locale)), language_(std::move(language)) {}
-  std::string DetectLanguage() override { return language_; }
-  std::string DetectLocale() override { return locale_; }
-  std::string locale_, language_;
-};
+using testing::FixedDetector;
 
 TEST(PluginLocaleChoiceTest, LoadsTheCatalogueOfTheChosenLocale) {
   struct Case {

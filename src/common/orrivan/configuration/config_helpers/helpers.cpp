@@ -94,7 +94,8 @@ std::string CleanPath(std::string_view path) {
       for (; r < n && !is_sep(path[r]); ++r) out.push_back(path[r]);
     }
   }
-  if (out.empty()) out = ".";
+  // push_back rather than assigning a literal: GCC 12 at -O3 warns, wrongly, of overlapping copies.
+  if (out.empty()) out.push_back('.');
   return volume + out;
 }
 

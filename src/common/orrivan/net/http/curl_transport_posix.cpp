@@ -35,9 +35,8 @@ enum class GivenUp { kNo, kHeadTooLarge, kBodyTooLarge, kOutOfMemory };
 // Collects the response while libcurl reads it, and watches the connection for a stall.
 struct Exchange {
   HttpResponse response;
-  bool in_final_headers = false;  // between a non-1xx status line and its empty line
-  bool headers_done = false;      // later lines are trailers
-  bool expects_body = true;       // false for HEAD
+  HeadReader head;
+  std::string_view method;
   std::istream* body_stream = nullptr;
   bool body_read_failed = false;
   bool received = false;  // any of the answer arrived
@@ -61,56 +60,18 @@ void Received(Exchange& ex) {
 // A callback's answer that makes libcurl give the exchange up (CURLE_WRITE_ERROR).
 constexpr size_t kGiveUp = CURL_WRITEFUNC_ERROR;
 
-// Takes one line of the answer's head (or of its trailers).
+// Takes one line of the answer's head (or of its trailers). A Content-Length of the final answer
+// sets room aside for its body, received into one buffer, or, announcing more than is accepted,
+// gives the answer up before a byte of its body arrives.
 size_t TakeHeaderLine(Exchange* ex, std::string_view line) {
-  const size_t length = line.size();
-  // Trailers are not the answer's: a trailer line that reads like a status line replaces nothing.
-  if (ex->headers_done) return length;
-  if (line.starts_with("HTTP/")) {
-    // A new status line: an interim (1xx) answer is replaced by the final one.
-    std::string_view status = TrimHeaderSpace(line);
-    ex->response = HttpResponse{};
-    ex->response.status_line = std::string(status);
-    size_t space = status.find(' ');
-    ex->response.proto = std::string(status.substr(0, space));
-    if (space != std::string_view::npos) {
-      std::string_view code = status.substr(space + 1, 3);
-      int value = 0;
-      for (char c : code) value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
-      ex->response.status_code = value;
-    }
-    ex->in_final_headers = true;
-    return length;
+  const auto* header = ex->head.Take(line, ex->response);
+  if (header != nullptr && AnswerHasBody(ex->method, ex->response.status_code) &&
+      helpers::EqualFold(header->first, "Content-Length") &&
+      !ReserveAnnouncedBody(ex->response.body, header->second, ex->max_body_bytes)) {
+    ex->given_up = GivenUp::kBodyTooLarge;
+    return kGiveUp;
   }
-  std::string_view content = TrimHeaderSpace(line);
-  if (content.empty()) {
-    if (ex->response.status_code >= 200) ex->headers_done = true;
-    ex->in_final_headers = false;
-    return length;
-  }
-  if (!ex->in_final_headers) return length;
-  if ((line.front() == ' ' || line.front() == '\t') && !ex->response.headers.empty()) {
-    // A folded line continues the previous header's value.
-    ex->response.headers.back().second += " " + std::string(content);
-    return length;
-  }
-  size_t colon = content.find(':');
-  if (colon == std::string_view::npos) return length;
-  ex->response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
-                                    std::string(TrimHeaderSpace(content.substr(colon + 1))));
-  const int status = ex->response.status_code;
-  if (ex->expects_body && status >= 200 && status != 204 && status != 304 &&
-      helpers::EqualFold(ex->response.headers.back().first, "Content-Length")) {
-    const std::string& announced = ex->response.headers.back().second;
-    // More than is accepted is given up before a byte of it arrives.
-    if (AnnouncesMoreThan(announced, ex->max_body_bytes)) {
-      ex->given_up = GivenUp::kBodyTooLarge;
-      return kGiveUp;
-    }
-    // Room for the body, received into one buffer (none for HEAD).
-    ReserveBody(ex->response.body, announced);
-  }
-  return length;
+  return line.size();
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -293,38 +254,17 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   }
   CURL* h = impl_->handle;
   if (h == nullptr) return errors::Fail(TransportError(request, "cannot initialise libcurl"));
-  if (request.url.scheme != "http" && request.url.scheme != "https") {
-    return errors::Fail(
-        TransportError(request, "unsupported protocol scheme \"" + request.url.scheme + "\""));
-  }
-  if (request.url.host.empty()) return errors::Fail(TransportError(request, "no Host in request URL"));
-  for (const auto& [name, values] : request.header) {
-    if (!ValidHeaderName(name)) {
-      return errors::Fail(TransportError(request, "invalid header field name \"" + name + "\""));
-    }
-    for (const auto& value : values) {
-      // The value is not shown: it may be a credential.
-      if (!ValidHeaderValue(value)) {
-        return errors::Fail(TransportError(request, "invalid header field value for \"" + name + "\""));
-      }
-    }
-  }
-
-  // The whole-exchange limit: the transport's own and the request's deadline, the earlier wins.
-  long timeout_ms = static_cast<long>(impl_->options.timeout.count());
-  // The limit a time-out message names: the whole one, not what was left of it for this hop.
-  std::chrono::milliseconds shown_limit = impl_->options.timeout;
-  if (request.deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline -
-                                                                      std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      return errors::Fail(TransportError(request, "time limit exceeded before the request was sent"));
-    }
-    if (timeout_ms == 0 || left.count() < timeout_ms) {
-      timeout_ms = static_cast<long>(left.count());
-      shown_limit = request.time_limit.count() > 0 ? request.time_limit : left;
-    }
-  }
+  if (auto checked = CheckRequest(request); !checked)
+    return errors::Fail(TransportError(request, checked.error()));
+  const Clock::time_point now = Clock::now();
+  const auto limit = LimitExchange(request, impl_->options.timeout, impl_->options.stall_limit, now);
+  if (!limit) return errors::Fail(TransportError(request, limit.error()));
+  // libcurl counts the whole-exchange limit in milliseconds from now; 0: none.
+  const long timeout_ms =
+      limit->deadline
+          ? static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(*limit->deadline - now).count())
+          : 0;
 
   // Reset drops the previous request's options but keeps the open connections.
   curl_easy_reset(h);
@@ -365,17 +305,15 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_HEADERDATA, static_cast<void*>(&ex));
   set(CURLOPT_WRITEFUNCTION, &OnBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&ex));
-  // A time limit the user set holds alone, however long the server stays silent within it.
-  ex.stall_limit = timeout_ms == 0 ? impl_->options.stall_limit : std::chrono::milliseconds(0);
+  ex.stall_limit = limit->stall;
   ex.max_body_bytes = impl_->options.max_body_bytes;
   set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&ex));
   set(CURLOPT_NOPROGRESS, 0L);
 
-  bool has_body =
-      request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+  const bool has_body = SendsBody(request);
+  ex.method = request.method;
   if (request.method == "HEAD") {
-    ex.expects_body = false;
     set(CURLOPT_NOBODY, 1L);
   } else if (has_body) {
     set(CURLOPT_POST, 1L);
@@ -435,12 +373,12 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
     }
     failure.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     failure.timeout = std::chrono::milliseconds(timeout_ms);
-    failure.shown_limit = shown_limit;
+    failure.shown_limit = limit->shown;
     failure.connect_timeout = impl_->options.connect_timeout;
     failure.stall_limit = ex.stall_limit;
     failure.stalled = ex.stalled;
     failure.received = ex.received;
-    failure.head_done = ex.headers_done;
+    failure.head_done = ex.head.Done();
     failure.given_up = ex.given_up;
     failure.max_body_bytes = ex.max_body_bytes;
     return errors::Fail(TransportError(request, Reason(failure, request.url)));

@@ -2,19 +2,18 @@
 
 #include <random>
 
+#include "common/helpers/hex.h"
+
 namespace offerdesk::common::http {
 
 namespace {
 
 std::string RandomBoundary() {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::random_device random;
   std::uniform_int_distribution<int> byte(0, 255);
   std::string boundary;
   for (int i = 0; i < 30; ++i) {
-    int b = byte(random);
-    boundary.push_back(kHex[b >> 4]);
-    boundary.push_back(kHex[b & 0x0F]);
+    helpers::AppendHexByte(boundary, static_cast<unsigned char>(byte(random)));
   }
   return boundary;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <expected>
 #include <string>
+#include <string_view>
 
-// Pieces of percent-encoding shared by URLs and query strings; internal to net/http.
+// Percent-encoding, both ways: shared by URLs, query strings, a proxy's credentials and the local
+// catalog service that tests talk to.
 namespace offerdesk::common::http {
 
 // A-Z a-z 0-9 "-" "." "_" "~": the bytes that never need escaping anywhere in a URL.
@@ -11,7 +15,20 @@ bool IsUnreserved(unsigned char c);
 // Appends "%" and the byte's two upper-case hexadecimal digits.
 void AppendPercentEncoded(unsigned char c, std::string& out);
 
-// The value of a hexadecimal digit (either case), or -1 when the character is not one.
-int HexValue(char c);
+// True when text[pos] starts an escape: "%" and two hexadecimal digits of either case.
+bool IsEscapeAt(std::string_view text, std::size_t pos);
+
+// The first "%" that starts no escape, with the (up to) two bytes after it: "%4", "%zz"; "" when
+// every "%" starts one.
+std::string_view FirstBadEscape(std::string_view text);
+
+// What a "+" stands for in percent-encoded text: itself (paths, user information) or a space
+// (query components, form values).
+enum class Plus { kItself, kSpace };
+
+// `text` with each escape replaced by the byte it names, and each "+" by a space where `plus`
+// says so. A "%" that starts no escape fails it: the error is that bad escape, as FirstBadEscape
+// gives it.
+std::expected<std::string, std::string> PercentDecode(std::string_view text, Plus plus);
 
 }  // namespace offerdesk::common::http

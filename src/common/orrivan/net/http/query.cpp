@@ -1,5 +1,7 @@
 #include "common/orrivan/net/http/query.h"
 
+#include <utility>
+
 #include "common/orrivan/net/http/percent_encoding.h"
 
 namespace offerdesk::common::http {
@@ -20,24 +22,9 @@ std::string QueryEscape(std::string_view text) {
 }
 
 errors::Expected<std::string> QueryUnescape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) {
-        std::string_view bad = text.substr(i, 3);
-        return errors::Fail("invalid URL escape \"" + std::string(bad) + "\"");
-      }
-      out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
+  auto decoded = PercentDecode(text, Plus::kSpace);
+  if (!decoded) return errors::Fail("invalid URL escape \"" + decoded.error() + "\"");
+  return std::move(*decoded);
 }
 
 std::string EncodeQuery(const Values& values) {

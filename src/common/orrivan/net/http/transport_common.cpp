@@ -18,9 +18,52 @@ std::string InParentheses(std::string_view detail) {
 
 }  // namespace
 
+std::expected<void, std::string> CheckRequest(const HttpRequest& request) {
+  if (request.url.scheme != "http" && request.url.scheme != "https") {
+    return std::unexpected("unsupported protocol scheme \"" + request.url.scheme + "\"");
+  }
+  if (request.url.host.empty()) return std::unexpected("no Host in request URL");
+  for (const auto& [name, values] : request.header) {
+    if (!ValidHeaderName(name)) return std::unexpected("invalid header field name \"" + name + "\"");
+    for (const auto& value : values) {
+      if (!ValidHeaderValue(value)) return std::unexpected("invalid header field value for \"" + name + "\"");
+    }
+  }
+  return {};
+}
+
+std::expected<ExchangeLimit, std::string> LimitExchange(const HttpRequest& request,
+                                                        std::chrono::milliseconds timeout,
+                                                        std::chrono::milliseconds stall_limit,
+                                                        std::chrono::steady_clock::time_point start) {
+  ExchangeLimit limit;
+  limit.shown = timeout;
+  if (timeout.count() > 0) limit.deadline = start + timeout;
+  if (request.deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - start);
+    // Less than a millisecond left would read as no limit at all to a transport counting in them.
+    if (left.count() <= 0) return std::unexpected("time limit exceeded before the request was sent");
+    if (!limit.deadline || *request.deadline < *limit.deadline) {
+      limit.deadline = request.deadline;
+      limit.shown = request.time_limit.count() > 0 ? request.time_limit : left;
+    }
+  }
+  limit.stall = limit.deadline ? std::chrono::milliseconds(0) : stall_limit;
+  return limit;
+}
+
 bool IsTransportOwnedHeader(std::string_view name) {
   return helpers::EqualFold(name, "Host") || helpers::EqualFold(name, "Content-Length") ||
          helpers::EqualFold(name, "Transfer-Encoding") || helpers::EqualFold(name, "Trailer");
+}
+
+bool SendsBody(const HttpRequest& request) {
+  return request.HasBody() || request.method == "POST" || request.method == "PUT" ||
+         request.method == "PATCH";
+}
+
+bool AnswerHasBody(std::string_view method, int status) {
+  return method != "HEAD" && status != 204 && status != 304;
 }
 
 std::string_view TrimHeaderSpace(std::string_view s) {
@@ -29,6 +72,69 @@ std::string_view TrimHeaderSpace(std::string_view s) {
     s.remove_suffix(1);
   }
   return s;
+}
+
+void ReadStatusLine(std::string_view line, HttpResponse& response) {
+  const std::string_view status = TrimHeaderSpace(line);
+  response = HttpResponse{};
+  response.status_line = std::string(status);
+  const std::size_t space = status.find(' ');
+  response.proto = std::string(status.substr(0, space));
+  if (space != std::string_view::npos) {
+    // A byte that is not a digit counts as 0.
+    for (char c : status.substr(space + 1, 3)) {
+      response.status_code = response.status_code * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+    }
+  }
+}
+
+const std::pair<std::string, std::string>* ReadHeaderLine(std::string_view line, HttpResponse& response) {
+  const std::string_view content = TrimHeaderSpace(line);
+  if (content.empty()) return nullptr;
+  if ((line.front() == ' ' || line.front() == '\t') && !response.headers.empty()) {
+    // A folded line continues the previous header's value.
+    std::string& value = response.headers.back().second;
+    value += ' ';
+    value.append(content);
+    return nullptr;
+  }
+  const std::size_t colon = content.find(':');
+  if (colon == std::string_view::npos) return nullptr;
+  return &response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
+                                        std::string(TrimHeaderSpace(content.substr(colon + 1))));
+}
+
+void ReadResponseHead(std::string_view head, HttpResponse& response) {
+  bool first = true;
+  while (!head.empty()) {
+    const std::size_t end = head.find('\n');
+    const std::string_view line = head.substr(0, end);
+    head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
+    if (first) {
+      ReadStatusLine(line, response);
+      first = false;
+    } else {
+      ReadHeaderLine(line, response);
+    }
+  }
+}
+
+const std::pair<std::string, std::string>* HeadReader::Take(std::string_view line, HttpResponse& response) {
+  // Trailers are not the answer's: a trailer line that reads like a status line replaces nothing.
+  if (done_) return nullptr;
+  if (line.starts_with("HTTP/")) {
+    ReadStatusLine(line, response);
+    in_head_ = true;
+    return nullptr;
+  }
+  if (TrimHeaderSpace(line).empty()) {
+    if (response.status_code >= 200) done_ = true;
+    in_head_ = false;
+    return nullptr;
+  }
+  if (!in_head_) return nullptr;
+  const auto* added = ReadHeaderLine(line, response);
+  return response.status_code >= 200 ? added : nullptr;
 }
 
 std::optional<std::uint64_t> AnnouncedLength(std::string_view content_length) {
@@ -64,6 +170,12 @@ void ReserveBody(std::string& body, std::string_view content_length) {
   } catch (const std::bad_alloc&) {
     // The body still grows as it arrives.
   }
+}
+
+bool ReserveAnnouncedBody(std::string& body, std::string_view content_length, std::size_t limit) {
+  if (AnnouncesMoreThan(content_length, limit)) return false;
+  ReserveBody(body, content_length);
+  return true;
 }
 
 bool MakeRoomForBody(std::string& body, std::size_t more, std::size_t limit) {

@@ -2,11 +2,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// What both platform transports share: the headers they write themselves, how they read a
+#include "common/orrivan/net/http/http_types.h"
+
+// What both platform transports share: the requests they refuse, the time an exchange may take,
+// the headers they write themselves, when a request or an answer has a body, how they read a
 // response head, the room they set aside for a body and how far it may grow, and the words of
 // the failures both can run into, so that a failure reads the same whichever transport met it.
 namespace offerdesk::common::http {
@@ -21,13 +26,75 @@ inline constexpr std::size_t kMaxBodySize = 256 * 1024 * 1024;
 // and trailer lines count too), so that endless or enormous header lines end in a clear message.
 inline constexpr std::size_t kMaxHeadSize = 256 * 1024;
 
+// What keeps a transport from sending `request`, as the reason after `Get "<url>": `: a scheme
+// other than http and https, no host, a header name that is not a token or a value a header line
+// cannot hold (the value is not named: it may be a credential).
+std::expected<void, std::string> CheckRequest(const HttpRequest& request);
+
+// How long one exchange may take.
+struct ExchangeLimit {
+  // When it must be over: the earlier of the transport's own time limit and the request's
+  // deadline; none when neither sets one.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  // The limit a time-out message names: the whole one as it was set, not what was left of it for
+  // this hop.
+  std::chrono::milliseconds shown{0};
+  // How long the connection may stay silent before it is given up; zero: no bound. A time limit
+  // holds alone, however long the server stays silent within it, so there is none with one.
+  std::chrono::milliseconds stall{0};
+};
+
+// The limit of an exchange starting at `start`, from the transport's own `timeout` (zero: none)
+// and `stall_limit`; an error when the request's deadline is (within a millisecond) already past.
+std::expected<ExchangeLimit, std::string> LimitExchange(const HttpRequest& request,
+                                                        std::chrono::milliseconds timeout,
+                                                        std::chrono::milliseconds stall_limit,
+                                                        std::chrono::steady_clock::time_point start);
+
 // Headers the transport writes itself from the request's other fields.
 bool IsTransportOwnedHeader(std::string_view name);
+
+// True when `request` sends a body: it has one, or its method (POST, PUT, PATCH) expects one,
+// which then goes with a length of zero.
+bool SendsBody(const HttpRequest& request);
+
+// True when an answer with `status` to a `method` request has a body: not to HEAD, and not with
+// 204 or 304.
+bool AnswerHasBody(std::string_view method, int status);
 
 // HTTP's optional white space (space and tab) around a header line and its parts, and the line
 // end left on each line. Not general white-space trimming: other control bytes in a header stay
 // as the server sent them.
 std::string_view TrimHeaderSpace(std::string_view s);
+
+// A status line ("HTTP/1.1 200 OK"): `response` starts anew with it, its status code read from
+// the three bytes after the first space.
+void ReadStatusLine(std::string_view line, HttpResponse& response);
+
+// One header line of `response`'s head: "name: value" adds a header, a folded line (one that
+// starts with a space or a tab) continues the last one's value, anything else is left out.
+// Returns the header the line added, if it added one.
+const std::pair<std::string, std::string>* ReadHeaderLine(std::string_view line, HttpResponse& response);
+
+// A whole head as one text, lines ended by CRLF or LF: its first line the status line, the
+// others header lines. (The status code is the status line's.)
+void ReadResponseHead(std::string_view head, HttpResponse& response);
+
+// Reads a head line by line as it arrives, interim answers and trailers included: a status line
+// starts the answer anew, so that an interim (1xx) answer gives way to the final one, and the
+// lines after the final answer's head (its trailers) are not the answer's.
+class HeadReader {
+ public:
+  // Takes one line of the answer, its line end included or not, into `response`. Returns the
+  // header it added to a final answer's head (status 200 or more), if it added one.
+  const std::pair<std::string, std::string>* Take(std::string_view line, HttpResponse& response);
+  // True once the final answer's head has arrived whole.
+  bool Done() const { return done_; }
+
+ private:
+  bool in_head_ = false;  // between a status line and the empty line that ends its head
+  bool done_ = false;
+};
 
 // The length a Content-Length value announces, when it is a number of at most 18 digits (more
 // may not fit in 63 bits; the body is then read to its end).
@@ -42,6 +109,11 @@ bool AnnouncesMoreThan(std::string_view content_length, std::size_t limit);
 // Running out of memory here only loses the saving. The caller has refused a length over its
 // body limit before.
 void ReserveBody(std::string& body, std::string_view content_length);
+
+// Readies `body` for the answer whose Content-Length is `content_length`: false when that
+// announces more than `limit`, which gives the answer up before a byte of its body arrives;
+// else room set aside as ReserveBody does.
+bool ReserveAnnouncedBody(std::string& body, std::string_view content_length, std::size_t limit);
 
 // Makes room in `body` for `more` bytes, when the body then stays within `limit`; false, and
 // `body` as it was, when it would not. The buffer doubles as it grows, but never past `limit`, so

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/helpers/ascii.h"
+#include "common/helpers/hex.h"
 #include "common/helpers/quote.h"
 #include "common/orrivan/net/http/percent_encoding.h"
 
@@ -17,7 +18,7 @@ using helpers::Quote;
 
 bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsHex(unsigned char c) { return HexValue(static_cast<char>(c)) >= 0; }
+bool IsHex(unsigned char c) { return helpers::HexValue(static_cast<char>(c)) >= 0; }
 
 bool IsSubDelim(unsigned char c) {
   switch (c) {
@@ -79,18 +80,6 @@ std::string EscapeInvalid(std::string_view text) {
   return out;
 }
 
-// The first "%" not followed by two hexadecimal digits, as the bad escape, or "".
-std::string BadEscape(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    if (i + 2 >= text.size() || !IsHex(text[i + 1]) || !IsHex(text[i + 2])) {
-      return std::string(text.substr(i, 3));
-    }
-    i += 2;
-  }
-  return "";
-}
-
 std::string CheckHost(std::string_view host) {
   if (host.empty()) return "";
   std::string_view name = host;
@@ -119,7 +108,7 @@ std::string CheckHost(std::string_view host) {
       return "invalid character " + Quote(std::string(1, static_cast<char>(c))) + " in host name";
     }
   }
-  if (std::string bad = BadEscape(name); !bad.empty()) return "invalid URL escape " + Quote(bad);
+  if (std::string_view bad = FirstBadEscape(name); !bad.empty()) return "invalid URL escape " + Quote(bad);
   if (!port.empty()) {
     std::string_view digits = port.substr(1);
     bool ok = digits.size() <= 5;
@@ -136,7 +125,8 @@ std::string CheckUserinfo(std::string_view userinfo) {
       return "invalid userinfo";
     }
   }
-  if (std::string bad = BadEscape(userinfo); !bad.empty()) return "invalid URL escape " + Quote(bad);
+  if (std::string_view bad = FirstBadEscape(userinfo); !bad.empty())
+    return "invalid URL escape " + Quote(bad);
   return "";
 }
 
@@ -217,7 +207,7 @@ errors::Expected<Url> Url::ParseReference(std::string_view text) {
     if (std::string why = CheckHost(authority); !why.empty()) return ParseError(text, why);
     url.host = std::string(authority);
   }
-  if (std::string bad = BadEscape(rest); !bad.empty()) {
+  if (std::string_view bad = FirstBadEscape(rest); !bad.empty()) {
     return ParseError(text, "invalid URL escape " + Quote(bad));
   }
   url.path = std::string(rest);

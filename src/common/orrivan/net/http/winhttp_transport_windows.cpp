@@ -10,14 +10,15 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <expected>
 #include <map>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "common/helpers/ascii.h"
 #include "common/helpers/base64.h"
 #include "common/helpers/wide.h"
 #include "common/orrivan/net/http/percent_encoding.h"
@@ -78,49 +79,6 @@ std::string HeaderBytes(std::wstring_view text) {
 // URL text is ASCII once serialised (non-ASCII bytes are percent-encoded), except a host name
 // given in Unicode, which WinHTTP wants as UTF-16.
 std::wstring UrlText(std::string_view text) { return helpers::WidenUTF8(text).value_or(std::wstring()); }
-
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// Fills status line, protocol and headers from WinHTTP's copy of the response head.
-void ParseResponseHead(std::string_view head, HttpResponse& response) {
-  bool first = true;
-  while (!head.empty()) {
-    const std::size_t end = head.find('\n');
-    std::string_view line = head.substr(0, end);
-    head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
-    if (first) {
-      first = false;
-      response.status_line = std::string(TrimHeaderSpace(line));
-      response.proto = response.status_line.substr(0, response.status_line.find(' '));
-      continue;
-    }
-    std::string_view content = TrimHeaderSpace(line);
-    if (content.empty()) continue;
-    if ((line.front() == ' ' || line.front() == '\t') && !response.headers.empty()) {
-      // A folded line continues the previous header's value.
-      std::string& value = response.headers.back().second;
-      value += ' ';
-      value.append(content);
-      continue;
-    }
-    const std::size_t colon = content.find(':');
-    if (colon == std::string_view::npos) continue;
-    response.headers.emplace_back(std::string(TrimHeaderSpace(content.substr(0, colon))),
-                                  std::string(TrimHeaderSpace(content.substr(colon + 1))));
-  }
-}
 
 // What WinHTTP tells about one exchange while it runs.
 struct Progress {
@@ -263,13 +221,414 @@ std::string Reason(const Failure& f, const Url& url) {
   }
 }
 
+// A step of an exchange: nothing, or the reason it failed, as shown after `Get "<url>": `.
+using Step = std::expected<void, std::string>;
+
+// The proxy the environment names for a request, as WinHTTP takes it.
+struct ProxyRoute {
+  std::wstring server;  // "host:port"; empty when the request goes to the server itself
+  std::string address;  // "host port N", named when no connection to it can be made
+  bool has_credentials = false;
+  std::string user;  // percent-decoded, as the user information of the proxy's URL wrote them
+  std::string password;
+};
+
+// User information as written in a URL, decoded. Url::Parse has refused a bad escape already.
+std::string DecodedUserinfo(std::string_view text) {
+  return PercentDecode(text, Plus::kItself).value_or(std::string(text));
+}
+
+std::expected<ProxyRoute, std::string> RouteTo(const Url& url) {
+  ProxyRoute route;
+  const ProxySettings proxy = ProxyFromEnvironment(url);
+  if (proxy.proxy.empty() || ProxyBypassed(url.Hostname(), proxy.no_proxy)) return route;
+  auto proxy_url = Url::Parse(proxy.proxy);
+  if (!proxy_url) return std::unexpected("invalid proxy URL: " + proxy_url.error().Message());
+  if (proxy_url->scheme != "http") {
+    return std::unexpected("unsupported proxy scheme \"" + proxy_url->scheme + "\"");
+  }
+  // A proxy named without a port listens on 1080, as libcurl takes it; an IPv6 address keeps its
+  // brackets.
+  std::string proxy_host = proxy_url->Hostname();
+  if (proxy_host.find(':') != std::string::npos) proxy_host = '[' + proxy_host + ']';
+  const std::string proxy_port = proxy_url->Port().empty() ? std::string("1080") : proxy_url->Port();
+  route.server = UrlText(proxy_host + ":" + proxy_port);
+  route.address = proxy_url->Hostname() + " port " + proxy_port;
+  if (proxy_url->has_userinfo) {
+    route.has_credentials = true;
+    const std::string& userinfo = proxy_url->userinfo;
+    const std::size_t colon = userinfo.find(':');
+    route.user = DecodedUserinfo(std::string_view(userinfo).substr(0, colon));
+    route.password = colon == std::string::npos
+                         ? std::string()
+                         : DecodedUserinfo(std::string_view(userinfo).substr(colon + 1));
+  }
+  return route;
+}
+
+// One exchange on a WinHTTP session, in the order it runs: Open, Send, ReceiveHead, ReadBody.
+// A step that fails says why in the words both transports share; the exchange is given up then.
+class Exchange {
+ public:
+  Exchange(HttpRequest& request, const TransportOptions& options, const ExchangeLimit& limit,
+           std::string proxy_address)
+      : request_(request), options_(options), deadline_(limit.deadline) {
+    failure_.limited = limit.deadline.has_value();
+    failure_.shown_limit = limit.shown;
+    failure_.connect_timeout = options.connect_timeout;
+    failure_.stall_limit = limit.stall;
+    failure_.proxy_address = std::move(proxy_address);
+  }
+
+  // Connects to the request's host (through the session's proxy, if any) and opens the request,
+  // WinHTTP's own redirects, cookies and authentication off and the shared head limit set.
+  Step Open(HINTERNET session, const ProxyRoute& proxy);
+  // Sends the head and the body.
+  Step Send();
+  // Waits for the answer and reads its head.
+  Step ReceiveHead(HttpResponse& response);
+  // Reads the body, if the answer has one, within the body limit.
+  Step ReadBody(HttpResponse& response);
+
+ private:
+  Step UseProxyCredentials(const ProxyRoute& proxy);
+  Step AddHeaders();
+  Step SendStream();
+  bool Write(const char* data, std::size_t size);
+  void SetTimeouts();
+  // Each wait is bounded by what is left of the limit, but a steady stream never waits long: the
+  // limit is checked between the pieces too.
+  bool PastDeadline() const { return deadline_ && Clock::now() >= *deadline_; }
+  // The failure WinHTTP reported with `code`, in words a user can act on.
+  std::unexpected<std::string> Failed(DWORD code);
+  // Bytes the announced length still expects, for the message of an answer cut short.
+  void NoteMissing(const std::string& body, std::optional<std::uint64_t> announced);
+
+  HttpRequest& request_;
+  const TransportOptions& options_;
+  const std::optional<Clock::time_point> deadline_;
+  Failure failure_;
+  bool sends_body_ = false;
+  bool chunked_ = false;
+  std::int64_t body_length_ = 0;  // when not chunked
+  std::string proxy_authorization_;
+  // Declared before the request's handle, which WinHTTP's callbacks point into until it is closed.
+  Progress progress_;
+  Handle connection_;
+  Handle handle_;
+};
+
+Step Exchange::Open(HINTERNET session, const ProxyRoute& proxy) {
+  const std::wstring host = UrlText(request_.url.Hostname());
+  const std::string port_text = request_.url.EffectivePort();
+  int port = 0;
+  for (char c : port_text) port = c >= '0' && c <= '9' && port < 65536 ? port * 10 + (c - '0') : 65536;
+  if (host.empty() || port <= 0 || port > 65535)
+    return std::unexpected("invalid host or port in request URL");
+
+  connection_.Reset(::WinHttpConnect(session, host.c_str(), static_cast<INTERNET_PORT>(port), 0));
+  if (!connection_) return std::unexpected(SystemText(::GetLastError()));
+
+  const std::wstring method = UrlText(request_.method);
+  const std::wstring target = UrlText(request_.url.RequestUri());
+  // The target goes as written: it is escaped already.
+  DWORD open_flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  if (request_.url.scheme == "https") open_flags |= WINHTTP_FLAG_SECURE;
+  handle_.Reset(::WinHttpOpenRequest(connection_.get(), method.c_str(), target.c_str(), nullptr,
+                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, open_flags));
+  if (!handle_) return std::unexpected(SystemText(::GetLastError()));
+
+  // Redirects are HttpClient's; cookies and authentication the layers above handle themselves.
+  DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
+  ::WinHttpSetOption(handle_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+  // The head limit both transports share (WinHTTP's own default is 64 KB).
+  DWORD max_head = static_cast<DWORD>(kMaxHeadSize);
+  ::WinHttpSetOption(handle_.get(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &max_head, sizeof max_head);
+  return UseProxyCredentials(proxy);
+}
+
+// Basic credentials, sent with the first request as libcurl sends them (WinHTTP's own answer to a
+// 407 is off with the rest of its authentication). A plain request carries them in its head,
+// which only the proxy reads; for https they go to WinHTTP, which puts them on its CONNECT, so
+// that they never travel inside the tunnel to the server.
+Step Exchange::UseProxyCredentials(const ProxyRoute& proxy) {
+  if (!proxy.has_credentials) return {};
+  if (request_.url.scheme == "http") {
+    proxy_authorization_ = "Basic " + helpers::Base64Encode(proxy.user + ":" + proxy.password);
+  } else if (!::WinHttpSetCredentials(handle_.get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+                                      UrlText(proxy.user).c_str(), UrlText(proxy.password).c_str(),
+                                      nullptr)) {
+    return std::unexpected("cannot use the proxy's credentials: " + SystemText(::GetLastError()));
+  }
+  return {};
+}
+
+// The request's own headers are added as they are, a repeated name once per value; the
+// transport's own replace whatever WinHTTP would write itself.
+Step Exchange::AddHeaders() {
+  std::wstring headers;
+  for (const auto& [name, values] : request_.header) {
+    if (IsTransportOwnedHeader(name)) continue;
+    for (const auto& value : values) headers += HeaderText(name) + L": " + HeaderText(value) + L"\r\n";
+  }
+  if (!proxy_authorization_.empty()) {
+    headers += L"Proxy-Authorization: " + HeaderText(proxy_authorization_) + L"\r\n";
+  }
+  std::wstring framing;
+  if (sends_body_) {
+    framing = chunked_ ? std::wstring(L"Transfer-Encoding: chunked\r\n")
+                       : L"Content-Length: " + std::to_wstring(body_length_) + L"\r\n";
+  }
+  const HINTERNET h = handle_.get();
+  if ((!headers.empty() && !::WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                                       WINHTTP_ADDREQ_FLAG_ADD)) ||
+      (!framing.empty() &&
+       !::WinHttpAddRequestHeaders(h, framing.c_str(), static_cast<DWORD>(framing.size()),
+                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))) {
+    return std::unexpected("cannot prepare the request: " + SystemText(::GetLastError()));
+  }
+  return {};
+}
+
+Step Exchange::Send() {
+  sends_body_ = SendsBody(request_);
+  chunked_ = sends_body_ && request_.body_stream && request_.content_length < 0;
+  if (sends_body_ && !chunked_) {
+    body_length_ =
+        request_.body_stream ? request_.content_length : static_cast<std::int64_t>(request_.body.size());
+    if (body_length_ > static_cast<std::int64_t>(MAXDWORD - 1))
+      return std::unexpected("request body too large");
+  }
+  if (auto added = AddHeaders(); !added) return added;
+
+  const HINTERNET h = handle_.get();
+  ::WinHttpSetStatusCallback(h, &OnStatus,
+                             WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0);
+  failure_.stage = Stage::kSending;
+  const bool in_memory = sends_body_ && !request_.body_stream;
+  LPVOID optional = in_memory && !request_.body.empty() ? request_.body.data() : WINHTTP_NO_REQUEST_DATA;
+  const DWORD optional_length = in_memory ? static_cast<DWORD>(request_.body.size()) : 0;
+  const DWORD total = chunked_ ? WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH : static_cast<DWORD>(body_length_);
+  SetTimeouts();
+  if (!::WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, optional, optional_length, total,
+                            reinterpret_cast<DWORD_PTR>(&progress_))) {
+    return Failed(::GetLastError());
+  }
+  if (sends_body_ && request_.body_stream) return SendStream();
+  return {};
+}
+
+// A body read from its stream as it goes, in chunks when its length is not known.
+Step Exchange::SendStream() {
+  char buffer[64 * 1024];
+  std::int64_t sent = 0;
+  for (;;) {
+    request_.body_stream->read(buffer, sizeof buffer);
+    if (request_.body_stream->bad()) return std::unexpected("reading the request body failed");
+    const std::size_t n = static_cast<std::size_t>(request_.body_stream->gcount());
+    if (n == 0) break;
+    if (!chunked_ && sent + static_cast<std::int64_t>(n) > body_length_) {
+      return std::unexpected("the request body is longer than its stated length");
+    }
+    bool ok = true;
+    if (chunked_) {
+      char size_line[32];
+      const int size_length = std::snprintf(size_line, sizeof size_line, "%zx\r\n", n);
+      ok = Write(size_line, static_cast<std::size_t>(size_length)) && Write(buffer, n) && Write("\r\n", 2);
+    } else {
+      ok = Write(buffer, n);
+    }
+    if (!ok) return Failed(::GetLastError());
+    sent += static_cast<std::int64_t>(n);
+  }
+  if (chunked_ && !Write("0\r\n\r\n", 5)) return Failed(::GetLastError());
+  if (!chunked_ && sent != body_length_)
+    return std::unexpected("the request body is shorter than its stated length");
+  return {};
+}
+
+bool Exchange::Write(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (PastDeadline()) {
+      ::SetLastError(ERROR_WINHTTP_TIMEOUT);
+      return false;
+    }
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    SetTimeouts();
+    if (!::WinHttpWriteData(handle_.get(), data, chunk, &written)) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+Step Exchange::ReceiveHead(HttpResponse& response) {
+  const HINTERNET h = handle_.get();
+  failure_.stage = Stage::kAwaitingAnswer;
+  SetTimeouts();
+  if (!::WinHttpReceiveResponse(h, nullptr)) return Failed(::GetLastError());
+
+  DWORD head_size = 0;
+  ::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &head_size, WINHTTP_NO_HEADER_INDEX);
+  // Some stacks take any head, their option notwithstanding: the limit holds here too.
+  if (head_size / sizeof(wchar_t) > kMaxHeadSize) return std::unexpected(HeadTooLarge(kMaxHeadSize));
+  if (head_size > 0) {
+    std::wstring head(head_size / sizeof(wchar_t) + 1, L'\0');
+    DWORD size = static_cast<DWORD>(head.size() * sizeof(wchar_t));
+    if (::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, head.data(),
+                              &size, WINHTTP_NO_HEADER_INDEX)) {
+      head.resize(size / sizeof(wchar_t));
+      ReadResponseHead(HeaderBytes(head), response);
+    }
+  }
+  // The status is WinHTTP's reading of it (none when it has none), not the status line's.
+  DWORD status = 0;
+  DWORD status_size = sizeof status;
+  response.status_code =
+      ::WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)
+          ? static_cast<int>(status)
+          : 0;
+  return {};
+}
+
+Step Exchange::ReadBody(HttpResponse& response) {
+  if (!AnswerHasBody(request_.method, response.status_code)) return {};
+  failure_.stage = Stage::kReceivingBody;
+  const std::size_t max_body = options_.max_body_bytes;
+  const std::string content_length = response.GetHeader("Content-Length");
+  if (!ReserveAnnouncedBody(response.body, content_length, max_body))
+    return std::unexpected(BodyTooLarge(max_body));
+  const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
+  const HINTERNET h = handle_.get();
+  for (;;) {
+    if (PastDeadline()) {
+      NoteMissing(response.body, announced);
+      return Failed(ERROR_WINHTTP_TIMEOUT);
+    }
+    SetTimeouts();
+    DWORD available = 0;
+    if (!::WinHttpQueryDataAvailable(h, &available)) {
+      NoteMissing(response.body, announced);
+      return Failed(::GetLastError());
+    }
+    if (available == 0) break;
+    // Only what has arrived: the buffer reserved from Content-Length is never outgrown by a read.
+    // (No compressed encoding is asked for; were one ever, the limit would apply to what WinHTTP
+    // inflates, as here.)
+    const DWORD wanted = std::min(available, kReadSize);
+    const std::size_t used = response.body.size();
+    try {
+      if (!MakeRoomForBody(response.body, wanted, max_body)) return std::unexpected(BodyTooLarge(max_body));
+      response.body.resize(used + wanted);
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(OutOfMemoryForAnswer());
+    }
+    DWORD read = 0;
+    const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);
+    response.body.resize(used + (ok ? read : 0));
+    if (!ok) {
+      NoteMissing(response.body, announced);
+      return Failed(::GetLastError());
+    }
+    if (read == 0) break;
+  }
+  // A connection that closed early may end the body as if it were whole: the announced length
+  // tells.
+  NoteMissing(response.body, announced);
+  if (failure_.bytes_missing) return Failed(ERROR_WINHTTP_CONNECTION_ERROR);
+  return {};
+}
+
+// WinHTTP bounds each wait, not the exchange. With a time limit every wait gets what is left of
+// it; without one, every wait for a byte to go or come gets the stall limit (none when zero).
+void Exchange::SetTimeouts() {
+  const auto to_int = [](long long ms) { return static_cast<int>(std::clamp<long long>(ms, 1, INT_MAX)); };
+  const int connect_ms = to_int(options_.connect_timeout.count());
+  int connect = connect_ms;
+  int transfer = failure_.stall_limit.count() > 0 ? to_int(failure_.stall_limit.count()) : -1;
+  if (deadline_) {
+    const int left =
+        to_int(std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now()).count());
+    transfer = left;
+    connect = std::min(connect_ms, left);
+    // A time-out while connecting is the connection's own unless the time limit cut it shorter.
+    failure_.connect_cut_by_limit = left < connect_ms;
+  }
+  // Looking the name up counts against the connection's time, as it does for libcurl.
+  ::WinHttpSetTimeouts(handle_.get(), connect, connect, transfer, transfer);
+  // Waiting for the answer's head has a limit of its own (90 s unless set, and none on some
+  // stacks): the same as any other wait.
+  DWORD response = transfer < 0 ? INFINITE : static_cast<DWORD>(transfer);
+  ::WinHttpSetOption(handle_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
+}
+
+std::unexpected<std::string> Exchange::Failed(DWORD code) {
+  failure_.code = code;
+  failure_.connected = progress_.connected;
+  failure_.secure_failure = progress_.secure_failure;
+  return std::unexpected(Reason(failure_, request_.url));
+}
+
+void Exchange::NoteMissing(const std::string& body, std::optional<std::uint64_t> announced) {
+  if (announced && *announced > body.size()) failure_.bytes_missing = *announced - body.size();
+}
+
 }  // namespace
 
 struct WinHttpTransport::Impl {
   TransportOptions options;
   std::map<std::wstring, Handle> sessions;  // by proxy, "" for none
   std::mutex mutex;
+
+  // The session for a proxy ("" for none), opened at its first exchange. Each keeps its own
+  // connections: the proxy is the session's, since some stacks (wine's) ignore one set on a
+  // request.
+  std::expected<HINTERNET, std::string> Session(const std::wstring& proxy_server);
+  std::expected<HttpResponse, std::string> RoundTrip(HttpRequest& request);
 };
+
+std::expected<HINTERNET, std::string> WinHttpTransport::Impl::Session(const std::wstring& proxy_server) {
+  Handle& session = sessions[proxy_server];
+  if (session) return session.get();
+  session.Reset(proxy_server.empty() ? ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
+                                     : ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                                                     proxy_server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) {
+    const DWORD code = ::GetLastError();
+    sessions.erase(proxy_server);
+    return std::unexpected(
+        (proxy_server.empty() ? "cannot open a WinHTTP session: " : "cannot use the proxy: ") +
+        SystemText(code));
+  }
+  // One connection per host, reused for every request.
+  DWORD one = 1;
+  ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
+  return session.get();
+}
+
+std::expected<HttpResponse, std::string> WinHttpTransport::Impl::RoundTrip(HttpRequest& request) {
+  const Clock::time_point start = Clock::now();
+  if (auto checked = CheckRequest(request); !checked) return std::unexpected(checked.error());
+  const auto limit = LimitExchange(request, options.timeout, options.stall_limit, start);
+  if (!limit) return std::unexpected(limit.error());
+  const auto proxy = RouteTo(request.url);
+  if (!proxy) return std::unexpected(proxy.error());
+  const auto session = Session(proxy->server);
+  if (!session) return std::unexpected(session.error());
+
+  Exchange exchange(request, options, *limit, proxy->address);
+  HttpResponse response;
+  Step step = exchange.Open(*session, *proxy);
+  if (step) step = exchange.Send();
+  if (step) step = exchange.ReceiveHead(response);
+  if (step) step = exchange.ReadBody(response);
+  if (!step) return std::unexpected(std::move(step.error()));
+  return response;
+}
 
 WinHttpTransport::WinHttpTransport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
@@ -279,321 +638,9 @@ WinHttpTransport::~WinHttpTransport() = default;
 
 errors::Expected<HttpResponse> WinHttpTransport::RoundTrip(HttpRequest& request) {
   std::lock_guard lock(impl_->mutex);
-  const Clock::time_point start = Clock::now();
-  auto fail = [&](const std::string& reason) { return errors::Fail(TransportError(request, reason)); };
-  if (request.url.scheme != "http" && request.url.scheme != "https") {
-    return fail("unsupported protocol scheme \"" + request.url.scheme + "\"");
-  }
-  if (request.url.host.empty()) return fail("no Host in request URL");
-  for (const auto& [name, values] : request.header) {
-    if (!ValidHeaderName(name)) return fail("invalid header field name \"" + name + "\"");
-    for (const auto& value : values) {
-      // The value is not shown: it may be a credential.
-      if (!ValidHeaderValue(value)) return fail("invalid header field value for \"" + name + "\"");
-    }
-  }
-
-  // The whole-exchange limit: the transport's own and the request's deadline, the earlier wins.
-  Failure failure;
-  std::optional<Clock::time_point> deadline;
-  // The limit a time-out message names: the whole one, not what was left of it for this hop.
-  failure.shown_limit = impl_->options.timeout;
-  if (impl_->options.timeout.count() > 0) deadline = start + impl_->options.timeout;
-  if (request.deadline && (!deadline || *request.deadline < *deadline)) {
-    deadline = request.deadline;
-    failure.shown_limit = request.time_limit.count() > 0
-                              ? request.time_limit
-                              : std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - start);
-  }
-  if (deadline && *deadline <= start) return fail("time limit exceeded before the request was sent");
-  failure.limited = deadline.has_value();
-  failure.connect_timeout = impl_->options.connect_timeout;
-  // A time limit the user set holds alone, however long the server stays silent within it.
-  failure.stall_limit = deadline ? std::chrono::milliseconds(0) : impl_->options.stall_limit;
-
-  const ProxySettings proxy = ProxyFromEnvironment(request.url);
-  std::wstring proxy_server;
-  std::string proxy_user;
-  std::string proxy_password;
-  bool proxy_credentials = false;
-  std::string proxy_authorization;
-  if (!proxy.proxy.empty() && !ProxyBypassed(request.url.Hostname(), proxy.no_proxy)) {
-    auto proxy_url = Url::Parse(proxy.proxy);
-    if (!proxy_url) return fail("invalid proxy URL: " + proxy_url.error().Message());
-    if (proxy_url->scheme != "http") return fail("unsupported proxy scheme \"" + proxy_url->scheme + "\"");
-    // A proxy named without a port listens on 1080, as libcurl takes it; an IPv6 address keeps its
-    // brackets.
-    std::string proxy_host = proxy_url->Hostname();
-    if (proxy_host.find(':') != std::string::npos) proxy_host = '[' + proxy_host + ']';
-    const std::string proxy_port = proxy_url->Port().empty() ? std::string("1080") : proxy_url->Port();
-    proxy_server = UrlText(proxy_host + ":" + proxy_port);
-    failure.proxy_address = proxy_url->Hostname() + " port " + proxy_port;
-    if (proxy_url->has_userinfo) {
-      proxy_credentials = true;
-      const std::string& userinfo = proxy_url->userinfo;
-      const std::size_t colon = userinfo.find(':');
-      proxy_user = PercentDecoded(userinfo.substr(0, colon));
-      proxy_password =
-          colon == std::string::npos ? std::string() : PercentDecoded(userinfo.substr(colon + 1));
-    }
-  }
-
-  // A session per proxy ("" for none), each keeping its connections: the proxy is the session's,
-  // since some stacks (wine's) ignore one set on a request.
-  Handle& session = impl_->sessions[proxy_server];
-  if (!session) {
-    session.Reset(proxy_server.empty() ? ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
-                                       : ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                                       proxy_server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) {
-      const DWORD code = ::GetLastError();
-      impl_->sessions.erase(proxy_server);
-      return fail((proxy_server.empty() ? "cannot open a WinHTTP session: " : "cannot use the proxy: ") +
-                  SystemText(code));
-    }
-    // One connection per host, reused for every request.
-    DWORD one = 1;
-    ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
-  }
-
-  const std::wstring host = UrlText(request.url.Hostname());
-  const std::string port_text = request.url.EffectivePort();
-  int port = 0;
-  for (char c : port_text) port = c >= '0' && c <= '9' && port < 65536 ? port * 10 + (c - '0') : 65536;
-  if (host.empty() || port <= 0 || port > 65535) return fail("invalid host or port in request URL");
-
-  Handle connection(::WinHttpConnect(session.get(), host.c_str(), static_cast<INTERNET_PORT>(port), 0));
-  if (!connection) return fail(SystemText(::GetLastError()));
-
-  const std::wstring method = UrlText(request.method);
-  const std::wstring target = UrlText(request.url.RequestUri());
-  // The target goes as written: it is escaped already.
-  DWORD open_flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-  if (request.url.scheme == "https") open_flags |= WINHTTP_FLAG_SECURE;
-  // Declared before the request's handle, which WinHTTP's callbacks point into until it is closed.
-  Progress progress;
-  Handle handle(::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr,
-                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, open_flags));
-  if (!handle) return fail(SystemText(::GetLastError()));
-  HINTERNET h = handle.get();
-
-  // WinHTTP bounds each wait, not the exchange. With a time limit every wait gets what is left of
-  // it; without one, every wait for a byte to go or come gets the stall limit (none when zero).
-  auto set_timeouts = [&] {
-    const auto to_int = [](long long ms) { return static_cast<int>(std::clamp<long long>(ms, 1, INT_MAX)); };
-    const int connect_ms = to_int(impl_->options.connect_timeout.count());
-    int connect = connect_ms;
-    int transfer = failure.stall_limit.count() > 0 ? to_int(failure.stall_limit.count()) : -1;
-    if (deadline) {
-      const int left =
-          to_int(std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count());
-      transfer = left;
-      connect = std::min(connect_ms, left);
-      // A time-out while connecting is the connection's own unless the time limit cut it shorter.
-      failure.connect_cut_by_limit = left < connect_ms;
-    }
-    // Looking the name up counts against the connection's time, as it does for libcurl.
-    ::WinHttpSetTimeouts(h, connect, connect, transfer, transfer);
-    // Waiting for the answer's head has a limit of its own (90 s unless set, and none on some
-    // stacks): the same as any other wait.
-    DWORD response = transfer < 0 ? INFINITE : static_cast<DWORD>(transfer);
-    ::WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
-  };
-  // Each wait is bounded by what is left of the limit, but a steady stream never waits long:
-  // the limit is checked between the pieces too.
-  auto past_deadline = [&] { return deadline && Clock::now() >= *deadline; };
-  auto failed = [&](DWORD code) {
-    failure.code = code;
-    failure.connected = progress.connected;
-    failure.secure_failure = progress.secure_failure;
-    return fail(Reason(failure, request.url));
-  };
-
-  // Redirects are HttpClient's; cookies and authentication the layers above handle themselves.
-  DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
-  ::WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
-  // The head limit both transports share (WinHTTP's own default is 64 KB).
-  DWORD max_head = static_cast<DWORD>(kMaxHeadSize);
-  ::WinHttpSetOption(h, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &max_head, sizeof max_head);
-
-  if (proxy_credentials) {
-    // Basic credentials, sent with the first request as libcurl sends them (WinHTTP's own
-    // answer to a 407 is off with the rest of its authentication). A plain request carries
-    // them in its head, which only the proxy reads; for https they go to WinHTTP, which puts
-    // them on its CONNECT, so that they never travel inside the tunnel to the server.
-    if (request.url.scheme == "http") {
-      proxy_authorization = "Basic " + helpers::Base64Encode(proxy_user + ":" + proxy_password);
-    } else if (!::WinHttpSetCredentials(h, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
-                                        UrlText(proxy_user).c_str(), UrlText(proxy_password).c_str(),
-                                        nullptr)) {
-      return fail("cannot use the proxy's credentials: " + SystemText(::GetLastError()));
-    }
-  }
-
-  const bool has_body =
-      request.HasBody() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
-  const bool chunked = has_body && request.body_stream && request.content_length < 0;
-  std::int64_t body_length = 0;
-  if (has_body && !chunked) {
-    body_length =
-        request.body_stream ? request.content_length : static_cast<std::int64_t>(request.body.size());
-    if (body_length > static_cast<std::int64_t>(MAXDWORD - 1)) return fail("request body too large");
-  }
-
-  // The request's own headers are added as they are, a repeated name once per value; the
-  // transport's own replace whatever WinHTTP would write itself.
-  std::wstring headers;
-  for (const auto& [name, values] : request.header) {
-    if (IsTransportOwnedHeader(name)) continue;
-    for (const auto& value : values) headers += HeaderText(name) + L": " + HeaderText(value) + L"\r\n";
-  }
-  if (!proxy_authorization.empty())
-    headers += L"Proxy-Authorization: " + HeaderText(proxy_authorization) + L"\r\n";
-  std::wstring framing;
-  if (has_body) {
-    framing = chunked ? std::wstring(L"Transfer-Encoding: chunked\r\n")
-                      : L"Content-Length: " + std::to_wstring(body_length) + L"\r\n";
-  }
-  if ((!headers.empty() && !::WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                                       WINHTTP_ADDREQ_FLAG_ADD)) ||
-      (!framing.empty() &&
-       !::WinHttpAddRequestHeaders(h, framing.c_str(), static_cast<DWORD>(framing.size()),
-                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))) {
-    return fail("cannot prepare the request: " + SystemText(::GetLastError()));
-  }
-
-  ::WinHttpSetStatusCallback(h, &OnStatus,
-                             WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0);
-
-  failure.stage = Stage::kSending;
-  const bool in_memory = has_body && !request.body_stream;
-  LPVOID optional = in_memory && !request.body.empty() ? request.body.data() : WINHTTP_NO_REQUEST_DATA;
-  const DWORD optional_length = in_memory ? static_cast<DWORD>(request.body.size()) : 0;
-  const DWORD total = chunked ? WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH : static_cast<DWORD>(body_length);
-  set_timeouts();
-  if (!::WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, optional, optional_length, total,
-                            reinterpret_cast<DWORD_PTR>(&progress))) {
-    return failed(::GetLastError());
-  }
-
-  if (has_body && request.body_stream) {
-    auto write = [&](const char* data, std::size_t size) {
-      while (size > 0) {
-        if (past_deadline()) {
-          ::SetLastError(ERROR_WINHTTP_TIMEOUT);
-          return false;
-        }
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        set_timeouts();
-        if (!::WinHttpWriteData(h, data, chunk, &written)) return false;
-        data += written;
-        size -= written;
-      }
-      return true;
-    };
-    char buffer[64 * 1024];
-    std::int64_t sent = 0;
-    for (;;) {
-      request.body_stream->read(buffer, sizeof buffer);
-      if (request.body_stream->bad()) return fail("reading the request body failed");
-      const std::size_t n = static_cast<std::size_t>(request.body_stream->gcount());
-      if (n == 0) break;
-      if (!chunked && sent + static_cast<std::int64_t>(n) > body_length) {
-        return fail("the request body is longer than its stated length");
-      }
-      bool ok = true;
-      if (chunked) {
-        char size_line[32];
-        const int size_length = std::snprintf(size_line, sizeof size_line, "%zx\r\n", n);
-        ok = write(size_line, static_cast<std::size_t>(size_length)) && write(buffer, n) && write("\r\n", 2);
-      } else {
-        ok = write(buffer, n);
-      }
-      if (!ok) return failed(::GetLastError());
-      sent += static_cast<std::int64_t>(n);
-    }
-    if (chunked && !write("0\r\n\r\n", 5)) return failed(::GetLastError());
-    if (!chunked && sent != body_length) return fail("the request body is shorter than its stated length");
-  }
-
-  failure.stage = Stage::kAwaitingAnswer;
-  set_timeouts();
-  if (!::WinHttpReceiveResponse(h, nullptr)) return failed(::GetLastError());
-
-  HttpResponse response;
-  DWORD head_size = 0;
-  ::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
-                        WINHTTP_NO_OUTPUT_BUFFER, &head_size, WINHTTP_NO_HEADER_INDEX);
-  // Some stacks take any head, their option notwithstanding: the limit holds here too.
-  if (head_size / sizeof(wchar_t) > kMaxHeadSize) return fail(HeadTooLarge(kMaxHeadSize));
-  if (head_size > 0) {
-    std::wstring head(head_size / sizeof(wchar_t) + 1, L'\0');
-    DWORD size = static_cast<DWORD>(head.size() * sizeof(wchar_t));
-    if (::WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, head.data(),
-                              &size, WINHTTP_NO_HEADER_INDEX)) {
-      head.resize(size / sizeof(wchar_t));
-      ParseResponseHead(HeaderBytes(head), response);
-    }
-  }
-  DWORD status = 0;
-  DWORD status_size = sizeof status;
-  if (::WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
-    response.status_code = static_cast<int>(status);
-  }
-
-  if (request.method == "HEAD" || response.status_code == 204 || response.status_code == 304) return response;
-  failure.stage = Stage::kReceivingBody;
-  const std::size_t max_body = impl_->options.max_body_bytes;
-  const std::string content_length = response.GetHeader("Content-Length");
-  // More than is accepted is given up before a byte of it is read.
-  if (AnnouncesMoreThan(content_length, max_body)) return fail(BodyTooLarge(max_body));
-  ReserveBody(response.body, content_length);
-  const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
-  // Bytes an announced length still expects, for the message of an answer cut short.
-  auto note_missing = [&] {
-    if (announced && *announced > response.body.size())
-      failure.bytes_missing = *announced - response.body.size();
-  };
-  for (;;) {
-    if (past_deadline()) {
-      note_missing();
-      return failed(ERROR_WINHTTP_TIMEOUT);
-    }
-    set_timeouts();
-    DWORD available = 0;
-    if (!::WinHttpQueryDataAvailable(h, &available)) {
-      note_missing();
-      return failed(::GetLastError());
-    }
-    if (available == 0) break;
-    // Only what has arrived: the buffer reserved from Content-Length is never outgrown by a read.
-    // (No compressed encoding is asked for; were one ever, the limit would apply to what
-    // WinHTTP inflates, as here.)
-    const DWORD wanted = std::min(available, kReadSize);
-    const std::size_t used = response.body.size();
-    try {
-      if (!MakeRoomForBody(response.body, wanted, max_body)) return fail(BodyTooLarge(max_body));
-      response.body.resize(used + wanted);
-    } catch (const std::bad_alloc&) {
-      return fail(OutOfMemoryForAnswer());
-    }
-    DWORD read = 0;
-    const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);
-    response.body.resize(used + (ok ? read : 0));
-    if (!ok) {
-      note_missing();
-      return failed(::GetLastError());
-    }
-    if (read == 0) break;
-  }
-  // A connection that closed early may end the body as if it were whole: the announced length
-  // tells.
-  note_missing();
-  if (failure.bytes_missing) return failed(ERROR_WINHTTP_CONNECTION_ERROR);
-  return response;
+  auto response = impl_->RoundTrip(request);
+  if (!response) return errors::Fail(TransportError(request, response.error()));
+  return std::move(*response);
 }
 
 }  // namespace offerdesk::common::http

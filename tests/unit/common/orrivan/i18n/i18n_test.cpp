@@ -4,17 +4,12 @@
 
 #include "common/orrivan/i18n/catalogue.h"
 #include "support/fake_core_config.h"
+#include "support/fixed_detector.h"
 
 namespace offerdesk::common::i18n {
 namespace {
 
-struct FixedDetector : detection::Detector {
-  FixedDetector(std::string locale, std::string language)
-      : locale_(std::move(locale)), language_(std::move(language)) {}
-  std::string DetectLanguage() override { return language_; }
-  std::string DetectLocale() override { return locale_; }
-  std::string locale_, language_;
-};
+using testing::FixedDetector;
 
 // Keeps the process-wide T as the test found it.
 class SharedCatalogueTest : public ::testing::Test {

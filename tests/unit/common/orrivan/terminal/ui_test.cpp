@@ -92,6 +92,8 @@ TEST(UITest, FailedPrintsTracesAndRaisesTheQuietFailure) {
     FAIL() << "Failed returned";
   } catch (const errors::Failure& failure) {
     EXPECT_EQ(failure.Text(), "This shouldn't print anything");
+    EXPECT_FALSE(failure.PrintsText());
+    EXPECT_EQ(failure.ExitStatus(), 1);
   }
   EXPECT_EQ(console.out.str(), "FAILED\nx y\n\n");
   EXPECT_EQ(trace.Records(), "FAILED\nx y\n");
@@ -116,6 +118,8 @@ TEST(UITest, FailWithUsagePrintsTheHelpAndRaisesTheQuietFailure) {
     ADD_FAILURE() << "FailWithUsage returned";
   } catch (const errors::Failure& failure) {
     EXPECT_EQ(failure.Text(), errors::kQuietFailureText);
+    EXPECT_FALSE(failure.PrintsText());
+    EXPECT_EQ(failure.ExitStatus(), 1);
   }
   SetCommandHelpPrinter(nullptr);
   EXPECT_EQ(console.out.str(),
