@@ -49,10 +49,9 @@ std::string EscapeSegment(std::string_view segment) { return common::http::Query
 
 class CatalogRepositoryImpl final : public CatalogRepository {
  public:
-  CatalogRepositoryImpl(std::shared_ptr<common::configuration::ReadWriter> config,
-                        common::plugin::PluginContext& context,
+  CatalogRepositoryImpl(common::configuration::ReadWriter& config, common::plugin::PluginContext& context,
                         std::unique_ptr<common::authenticated::RESTClientInterface> restClient)
-      : config_(std::move(config)), rest_client_(std::move(restClient)), context_(context) {}
+      : config_(config), rest_client_(std::move(restClient)), context_(context) {}
 
   Expected<models::ServiceBrokerInfo> CreateServiceBroker(const nlohmann::json& broker,
                                                           bool noBSSProxy) override {
@@ -193,8 +192,8 @@ class CatalogRepositoryImpl final : public CatalogRepository {
 
   // The API endpoint with its first host label replaced by `subdomain`; empty without one.
   std::string endpointOfSubdomain(std::string_view subdomain) {
-    if (!config_->HasAPIEndpoint()) return "";
-    return ReplaceDomainLabel(config_->ApiEndpoint(), subdomain);
+    if (!config_.HasAPIEndpoint()) return "";
+    return ReplaceDomainLabel(config_.ApiEndpoint(), subdomain);
   }
 
   // The provisioning catalog's information; none when it answers 404.
@@ -272,23 +271,22 @@ class CatalogRepositoryImpl final : public CatalogRepository {
     return sendForRecord<models::ServiceBrokerInfo>(request);
   }
 
-  std::shared_ptr<common::configuration::ReadWriter> config_;
+  common::configuration::ReadWriter& config_;
   std::unique_ptr<common::authenticated::RESTClientInterface> rest_client_;
   common::plugin::PluginContext& context_;
 };
 
 }  // namespace
 
-std::unique_ptr<CatalogRepository> NewCatalogRepository(
-    std::shared_ptr<common::configuration::ReadWriter> config, common::plugin::PluginContext& context) {
-  auto restClient = NewRESTClient(config);
-  return NewCatalogRepository(std::move(config), context, std::move(restClient));
+std::unique_ptr<CatalogRepository> NewCatalogRepository(common::configuration::ReadWriter& config,
+                                                        common::plugin::PluginContext& context) {
+  return NewCatalogRepository(config, context, NewRESTClient(config));
 }
 
 std::unique_ptr<CatalogRepository> NewCatalogRepository(
-    std::shared_ptr<common::configuration::ReadWriter> config, common::plugin::PluginContext& context,
+    common::configuration::ReadWriter& config, common::plugin::PluginContext& context,
     std::unique_ptr<common::authenticated::RESTClientInterface> restClient) {
-  return std::make_unique<CatalogRepositoryImpl>(std::move(config), context, std::move(restClient));
+  return std::make_unique<CatalogRepositoryImpl>(config, context, std::move(restClient));
 }
 
 std::string RegulateAPIEndpoint(std::string_view endpoint) {

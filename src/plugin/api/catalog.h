@@ -78,15 +78,15 @@ class CatalogRepository {
 };
 
 // The repository of one command run, over the authenticated client made with the user's texts
-// and locale. `context` (owned by the runner) must outlive it.
-std::unique_ptr<CatalogRepository> NewCatalogRepository(
-    std::shared_ptr<common::configuration::ReadWriter> config, common::plugin::PluginContext& context);
+// and locale. `config` and `context` (the run's) must outlive it.
+std::unique_ptr<CatalogRepository> NewCatalogRepository(common::configuration::ReadWriter& config,
+                                                        common::plugin::PluginContext& context);
 
 // The same over a given REST client (tests give one over an in-memory transport). Every
 // request of the repository, detection included, goes through this one client, so one
 // kept-alive connection per host serves them all.
 std::unique_ptr<CatalogRepository> NewCatalogRepository(
-    std::shared_ptr<common::configuration::ReadWriter> config, common::plugin::PluginContext& context,
+    common::configuration::ReadWriter& config, common::plugin::PluginContext& context,
     std::unique_ptr<common::authenticated::RESTClientInterface> restClient);
 
 // Normalises an endpoint text: one trailing "/" is removed, and "https://" is put in front

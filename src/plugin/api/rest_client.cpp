@@ -28,9 +28,9 @@ common::authenticated::Presentation ClientPresentation(common::configuration::Re
 }
 
 std::unique_ptr<common::authenticated::RESTClientInterface> NewRESTClient(
-    std::shared_ptr<common::configuration::ReadWriter> config) {
-  auto presentation = ClientPresentation(*config);
-  return common::authenticated::NewRESTClient(std::move(config), std::move(presentation));
+    common::configuration::ReadWriter& config) {
+  auto presentation = ClientPresentation(config);
+  return common::authenticated::NewRESTClient(config, std::move(presentation));
 }
 
 }  // namespace offerdesk::plugin::api

@@ -13,7 +13,8 @@ namespace offerdesk::plugin::api {
 common::authenticated::Presentation ClientPresentation(common::configuration::Reader& config);
 
 // The authenticated client every request of a command goes through.
+// `config` (the command run's) must outlive it.
 std::unique_ptr<common::authenticated::RESTClientInterface> NewRESTClient(
-    std::shared_ptr<common::configuration::ReadWriter> config);
+    common::configuration::ReadWriter& config);
 
 }  // namespace offerdesk::plugin::api

@@ -60,7 +60,7 @@ void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   }
 
   const std::string url = api::RegulateAPIEndpoint(endpoint);
-  auto client = api::NewRESTClient(core_config_);
+  auto client = api::NewRESTClient(*core_config_);
   auto request = common::rest::NewRequest("GET", url);
   if (const auto probe = client->Do(request); probe.error) ui_->Failed(probe.error->Message());
 

@@ -20,7 +20,7 @@ void ServiceBroker::Run(const common::cli::Context& cliContext) {
   const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(name)}};
   ui_->Say(T("Getting the info of service broker '{{.ServiceBrokerName}}'...", values));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   const auto found = repository->FindServiceBrokerByName(name);
   if (!found) ui_->Failed(found.error().Message());
   const std::string notFound = T("Service broker '{{.ServiceBrokerName}}' was not found.", values);

@@ -25,7 +25,7 @@ void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
   const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(VisibleText(brokerName))}};
 
   ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", values));
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   const auto created = repository->CreateServiceBroker(broker, cliContext.Bool("no-billing"));
   // The server's own text is not shown: it may be anything from a proxy's page to a stack trace.
   if (!created) {

@@ -23,7 +23,7 @@ void ServiceBrokerDelete::Run(const common::cli::Context& cliContext) {
                     T("Service broker '{{.ServiceBrokerName}}' was deleted.", values)},
                    [&] {
                      // No lookup first: the service itself reports a broker it does not know.
-                     auto repository = api::NewCatalogRepository(core_config_, context_);
+                     auto repository = api::NewCatalogRepository(*core_config_, context_);
                      return repository->DeleteServiceBroker(brokerName);
                    });
 }

@@ -29,7 +29,7 @@ void ServiceBrokerUpdate::Run(const common::cli::Context& cliContext) {
   const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
 
   ui_->Say(T("Updating service broker '{{.ServiceBrokerName}}'...", values));
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   const auto updated =
       repository->UpdateServiceBroker(broker, cliContext.Bool("no-syndication"), allowRename, brokerName);
   if (!updated) ui_->Failed(updated.error().Message());

@@ -23,7 +23,7 @@ void ServiceOffering::Run(const common::cli::Context& cliContext) {
   const i18n::TemplateValues values = {{"ServiceOfferingLabel", EntityNameColor(offeringLabel)}};
   ui_->Say(T("Getting the info of service offering '{{.ServiceOfferingLabel}}'...", values));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   const auto found = repository->FindServiceOfferingByLabel(offeringLabel);
   if (!found) ui_->Failed(found.error().Message());
   if (!found->has_value())

@@ -22,7 +22,7 @@ void ServiceOfferingDelete::Run(const common::cli::Context& cliContext) {
                     T("Deleting service offering '{{.OfferingLabel}}'...", values),
                     T("Service offering '{{.OfferingLabel}}' was deleted.", values)},
                    [&] {
-                     auto repository = api::NewCatalogRepository(core_config_, context_);
+                     auto repository = api::NewCatalogRepository(*core_config_, context_);
                      return repository->DeleteServiceOffering(offeringLabel);
                    });
 }

@@ -19,7 +19,7 @@ void ServiceOfferings::Run(const common::cli::Context& cliContext) {
   RequireEndpointAndLogin(context_, *ui_);
   ui_->Say(T("Listing Orrivan public service offerings..."));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   auto offerings = repository->GetServiceOfferings();
   if (!offerings) ui_->Failed(offerings.error().Message());
 

@@ -22,7 +22,7 @@ void TemplateDeregister::Run(const common::cli::Context& cliContext) {
                    {T("Are you sure you want to deregister the template '{{.TemplateID}}'?", values),
                     T("Deregistering template '{{.TemplateID}}'...", values), std::nullopt},
                    [&] {
-                     auto repository = api::NewCatalogRepository(core_config_, context_);
+                     auto repository = api::NewCatalogRepository(*core_config_, context_);
                      return repository->DeregisterTemplate(templateId);
                    });
 }

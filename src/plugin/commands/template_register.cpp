@@ -20,7 +20,7 @@ void TemplateRegister::Run(const common::cli::Context& cliContext) {
   const i18n::TemplateValues values = {{"TemplateID", EntityNameColor(templateId)}};
   ui_->Say(T("Registering template '{{.TemplateID}}'...", values));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   if (const auto registered = repository->RegisterTemplate(templateId, templateUrl); !registered) {
     ui_->Failed(registered.error().Message());
   }

@@ -16,7 +16,7 @@ void TemplateRegistry::Run(const common::cli::Context& cliContext) {
   RequireEndpointAndLogin(context_, *ui_);
   ui_->Say(T("Listing Orrivan template registry..."));
 
-  auto repository = api::NewCatalogRepository(core_config_, context_);
+  auto repository = api::NewCatalogRepository(*core_config_, context_);
   const auto registries = repository->GetTemplateRegistries();
   if (!registries) ui_->Failed(registries.error().Message());
 

@@ -47,7 +47,7 @@ class CatalogAgainstSandboxTest : public ::testing::TestWithParam<bool> {
     config_ = common::configuration::NewCoreConfig(
         [](const common::errors::Error& error) { FAIL() << "configuration: " << error.Message(); });
     context_ = common::plugin::NewPluginContext("offerdesk", config_);
-    repository_ = NewCatalogRepository(config_, *context_);
+    repository_ = NewCatalogRepository(*config_, *context_);
     service_->ResetCounts();
   }
 

@@ -32,7 +32,7 @@ struct Repository {
   testing::ScopedEnv env;
   std::shared_ptr<testing::FakeCoreConfig> config = std::make_shared<testing::FakeCoreConfig>();
   std::unique_ptr<common::plugin::PluginContext> context;
-  std::shared_ptr<FakeTransport> transport;
+  FakeTransport* transport = nullptr;  // the repository's client owns it
   std::unique_ptr<CatalogRepository> repository;
 
   explicit Repository(FakeTransport::Handler handler) {
@@ -46,10 +46,11 @@ struct Repository {
     config->access_token = "bearer tok";
     config->locale = "en_US";
     context = common::plugin::NewPluginContext("offerdesk", config);
-    transport = std::make_shared<FakeTransport>(std::move(handler));
+    auto owned = std::make_unique<FakeTransport>(std::move(handler));
+    transport = owned.get();
     common::authenticated::Presentation presentation;
-    repository = NewCatalogRepository(config, *context,
-                                      common::authenticated::NewRESTClient(config, presentation, transport));
+    repository = NewCatalogRepository(
+        *config, *context, common::authenticated::NewRESTClient(*config, presentation, std::move(owned)));
   }
 
   CatalogRepository* operator->() { return repository.get(); }

@@ -38,7 +38,7 @@ common::rest::Client Answering(std::string body) {
       [body = std::move(body)](const common::http::HttpRequest&) -> Expected<common::http::HttpResponse> {
         return offerdesk::testing::MakeResponse(200, body);
       });
-  return common::rest::Client{std::make_shared<common::http::HttpClient>(transport), {}};
+  return common::rest::Client{std::make_unique<common::http::HttpClient>(transport), {}};
 }
 
 // The offering list read straight from the text, as the catalog client reads it.

@@ -111,8 +111,9 @@ inline bool Entity(const Json& v, ServiceOfferingEntity& out) {
       {"service_broker_guid", &out.ServiceBrokerGuid},
       {"service_plans_url", &out.ServicePlansUrl},
   };
-  for (const auto& [key, field] : texts) {
-    if (!Member(v, key, [&](const Json& m) { return Text(m, *field); })) return false;
+  for (const auto& text : texts) {
+    std::string* field = text.second;
+    if (!Member(v, text.first, [field](const Json& m) { return Text(m, *field); })) return false;
   }
   return Member(v, "tags", [&](const Json& m) { return Texts(m, out.Tags); }) &&
          Member(v, "requires", [&](const Json& m) { return Texts(m, out.Requires); }) &&

@@ -23,12 +23,11 @@ std::chrono::seconds Timeout(configuration::Reader& config) {
   return std::chrono::seconds(seconds > 0 ? seconds : 0);
 }
 
-std::unique_ptr<ClientWrapper> NewClient(std::shared_ptr<configuration::ReadWriter> config,
-                                         Presentation presentation,
-                                         std::shared_ptr<http::HttpClient> httpClient) {
-  rest::Client client{std::move(httpClient), DefaultHeader(*config, presentation.locale)};
-  auto refresher = token_refresher::NewUaaTokenRefresher(config->UaaEndpoint());
-  return std::make_unique<ClientWrapper>(std::move(client), std::move(refresher), std::move(config),
+std::unique_ptr<ClientWrapper> NewClient(configuration::ReadWriter& config, Presentation presentation,
+                                         std::unique_ptr<http::HttpClient> httpClient) {
+  rest::Client client{std::move(httpClient), DefaultHeader(config, presentation.locale)};
+  auto refresher = token_refresher::NewUaaTokenRefresher(config.UaaEndpoint());
+  return std::make_unique<ClientWrapper>(std::move(client), std::move(refresher), config,
                                          std::move(presentation));
 }
 
@@ -36,10 +35,10 @@ std::unique_ptr<ClientWrapper> NewClient(std::shared_ptr<configuration::ReadWrit
 
 ClientWrapper::ClientWrapper(rest::Client wrappedClient,
                              std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher,
-                             std::shared_ptr<configuration::ReadWriter> config, Presentation presentation)
+                             configuration::ReadWriter& config, Presentation presentation)
     : wrapped_client_(std::move(wrappedClient)),
       token_refresher_(std::move(tokenRefresher)),
-      config_(std::move(config)),
+      config_(config),
       presentation_(std::move(presentation)) {}
 
 void ClientWrapper::SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefresher> refresher) {
@@ -50,7 +49,7 @@ rest::Outcome ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& re
                                 const rest::ErrorRecord& errV) {
   auto answer = wrapped_client_.Send(r);
   if (answer && answer->status_code == 401) {
-    auto token = token_refresher::RefreshStoredTokens(*token_refresher_, *config_);
+    auto token = token_refresher::RefreshStoredTokens(*token_refresher_, config_);
     if (!token) {
       if (token.error().Is(errors::Kind::kInvalidToken)) {
         return rest::Outcome::Failed(errors::Error(presentation_.loginExpired), std::move(*answer));
@@ -89,26 +88,24 @@ http::Header DefaultHeader(configuration::Reader& config, std::string_view local
   return header;
 }
 
-std::shared_ptr<http::Transport> makeTransport() {
-  return std::make_shared<http::TraceLoggingTransport>(http::NewPlatformTransport());
+std::unique_ptr<http::Transport> makeTransport() {
+  return std::make_unique<http::TraceLoggingTransport>(http::NewPlatformTransport());
 }
 
-std::shared_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config) {
-  return std::make_shared<http::HttpClient>(makeTransport(), Timeout(config));
+std::unique_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config) {
+  return std::make_unique<http::HttpClient>(makeTransport(), Timeout(config));
 }
 
-std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
-                                             Presentation presentation) {
-  auto httpClient = NewHTTPClient(*config);
-  return NewClient(std::move(config), std::move(presentation), std::move(httpClient));
+std::unique_ptr<ClientWrapper> NewRESTClient(configuration::ReadWriter& config, Presentation presentation) {
+  auto httpClient = NewHTTPClient(config);
+  return NewClient(config, std::move(presentation), std::move(httpClient));
 }
 
-std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
-                                             Presentation presentation,
-                                             std::shared_ptr<http::Transport> transport) {
-  auto httpClient = std::make_shared<http::HttpClient>(
-      std::make_shared<http::TraceLoggingTransport>(std::move(transport)), Timeout(*config));
-  return NewClient(std::move(config), std::move(presentation), std::move(httpClient));
+std::unique_ptr<ClientWrapper> NewRESTClient(configuration::ReadWriter& config, Presentation presentation,
+                                             std::unique_ptr<http::Transport> transport) {
+  auto httpClient = std::make_unique<http::HttpClient>(
+      std::make_unique<http::TraceLoggingTransport>(std::move(transport)), Timeout(config));
+  return NewClient(config, std::move(presentation), std::move(httpClient));
 }
 
 }  // namespace offerdesk::common::authenticated

@@ -41,11 +41,12 @@ class RESTClientInterface {
 };
 
 // The authenticated client: a REST client over the traced transport, a token refresher and the
-// core configuration that holds (and receives) the tokens.
+// core configuration that holds (and receives) the tokens, borrowed: it outlives the client (it is
+// the command run's).
 class ClientWrapper : public RESTClientInterface {
  public:
   ClientWrapper(rest::Client wrappedClient, std::unique_ptr<token_refresher::TokenRefresher> tokenRefresher,
-                std::shared_ptr<configuration::ReadWriter> config, Presentation presentation);
+                configuration::ReadWriter& config, Presentation presentation);
 
   rest::Outcome Do(rest::Request& r, const rest::ResponseTarget& respV = {},
                    const rest::ErrorRecord& errV = {}) override;
@@ -54,28 +55,26 @@ class ClientWrapper : public RESTClientInterface {
  private:
   rest::Client wrapped_client_;
   std::unique_ptr<token_refresher::TokenRefresher> token_refresher_;
-  std::shared_ptr<configuration::ReadWriter> config_;
+  configuration::ReadWriter& config_;
   Presentation presentation_;
 };
 
 // The authenticated client for the core configuration's tokens and settings; its token
 // refresher is bound to the configuration's authorisation server endpoint, read now.
-std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
-                                             Presentation presentation);
+std::unique_ptr<ClientWrapper> NewRESTClient(configuration::ReadWriter& config, Presentation presentation);
 
 // The same over a given transport below the trace layer (tests give a local or in-memory one).
-std::unique_ptr<ClientWrapper> NewRESTClient(std::shared_ptr<configuration::ReadWriter> config,
-                                             Presentation presentation,
-                                             std::shared_ptr<http::Transport> transport);
+std::unique_ptr<ClientWrapper> NewRESTClient(configuration::ReadWriter& config, Presentation presentation,
+                                             std::unique_ptr<http::Transport> transport);
 
 // An HTTP client over makeTransport() whose whole-exchange limit is the configured HTTP
 // timeout in seconds (0: none).
-std::shared_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config);
+std::unique_ptr<http::HttpClient> NewHTTPClient(configuration::Reader& config);
 
 // The traced platform transport (libcurl; WinHTTP on Windows) with its default options
 // (platform_transport.h): connection set-up limit 30 s, system trust roots, proxies from the
 // environment, no compressed encoding.
-std::shared_ptr<http::Transport> makeTransport();
+std::unique_ptr<http::Transport> makeTransport();
 
 // The default headers: User-Agent, Authorization (the stored access token as it is) and one
 // Accept-Language value per entry of acceptLangs(locale).

@@ -77,8 +77,8 @@ errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {
   }
 }
 
-std::shared_ptr<HttpClient> NewDefaultHttpClient() {
-  return std::make_shared<HttpClient>(NewPlatformTransport());
+std::unique_ptr<HttpClient> NewDefaultHttpClient() {
+  return std::make_unique<HttpClient>(NewPlatformTransport());
 }
 
 }  // namespace offerdesk::common::http

@@ -40,6 +40,6 @@ class HttpClient {
 
 // A client over a fresh platform transport with the default connection settings and no time
 // limit: what a part of the program uses when it needs no special transport.
-std::shared_ptr<HttpClient> NewDefaultHttpClient();
+std::unique_ptr<HttpClient> NewDefaultHttpClient();
 
 }  // namespace offerdesk::common::http

@@ -19,7 +19,7 @@ class UaaTokenRefresherTest : public ::testing::Test {
     transport_ = std::make_shared<FakeTransport>([status, body](const http::HttpRequest&) {
       return errors::Expected<http::HttpResponse>(MakeResponse(status, body));
     });
-    return NewUaaTokenRefresher(endpoint, rest::Client{std::make_shared<http::HttpClient>(transport_), {}});
+    return NewUaaTokenRefresher(endpoint, rest::Client{std::make_unique<http::HttpClient>(transport_), {}});
   }
 
   std::shared_ptr<FakeTransport> transport_;

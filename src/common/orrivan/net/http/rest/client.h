@@ -119,8 +119,8 @@ Outcome Decide(errors::Expected<http::HttpResponse> answer, const ResponseTarget
 // The lowest REST layer: sends a Request over an HTTP client with default headers and turns
 // the answer into its outcome.
 struct Client {
-  // Performs the exchanges; shared because the same client may serve several REST clients.
-  std::shared_ptr<http::HttpClient> HTTPClient;
+  // Performs the exchanges; owned, one per REST client (its transport keeps the connection).
+  std::unique_ptr<http::HttpClient> HTTPClient;
   // Added to every request that has no value for a key; the authenticated client replaces its
   // "Authorization" after a token refresh.
   http::Header DefaultHeader;

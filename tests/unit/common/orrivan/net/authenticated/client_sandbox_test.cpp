@@ -47,7 +47,7 @@ class FakeRefresher : public token_refresher::TokenRefresher {
 
 struct Fixture {
   std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
-  std::shared_ptr<FakeTransport> transport;
+  FakeTransport* transport = nullptr;  // the client owns it
   std::unique_ptr<ClientWrapper> client;
   FakeRefresher* refresher = nullptr;
 
@@ -55,8 +55,9 @@ struct Fixture {
     config->access_token = "bearer stale";
     config->refresh_token = "stale-refresh";
     config->locale = "en_US";
-    transport = std::make_shared<FakeTransport>(std::move(handler));
-    client = NewRESTClient(config, TestPresentation(), transport);
+    auto owned = std::make_unique<FakeTransport>(std::move(handler));
+    transport = owned.get();
+    client = NewRESTClient(*config, TestPresentation(), std::move(owned));
     auto r = std::make_unique<FakeRefresher>(std::move(refresh_failure));
     refresher = r.get();
     client->SetTokenRefresher(std::move(r));
@@ -268,7 +269,7 @@ TEST(AuthenticatedClientTest, RefreshAgainstRealServersUpdatesTheLoginFile) {
                          R"(", "ApiVersion": "2", "UaaEndpoint": ")" + uaa.url() +
                          R"(", "AccessToken": "bearer old-at", "RefreshToken": "old-rt"})");
   auto config = configuration::NewCoreConfig([](const errors::Error& e) { FAIL() << e.Message(); });
-  auto client = NewRESTClient(config, TestPresentation());
+  auto client = NewRESTClient(*config, TestPresentation());
   auto request = rest::NewRequest("GET", api.url() + "/rest/ping");
   Answer answer;
   const auto result = client->Do(request, rest::DecodeInto(answer));

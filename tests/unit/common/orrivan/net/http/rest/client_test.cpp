@@ -43,7 +43,7 @@ class ClientTest : public ::testing::Test {
     transport_ = std::make_shared<FakeTransport>([status, body](const http::HttpRequest&) {
       return errors::Expected<http::HttpResponse>(MakeResponse(status, body));
     });
-    return Client{std::make_shared<http::HttpClient>(transport_), {}};
+    return Client{std::make_unique<http::HttpClient>(transport_), {}};
   }
 
   std::shared_ptr<FakeTransport> transport_;
@@ -296,7 +296,7 @@ TEST_F(ClientTest, BuildAndTransportFailuresComeBackWithoutResponse) {
         return errors::Fail(errors::Kind::kTransport,
                             "Get \"https://console.example/x\": connection refused");
       });
-  Client offline{std::make_shared<http::HttpClient>(failing), {}};
+  Client offline{std::make_unique<http::HttpClient>(failing), {}};
   Request request = NewRequest("GET", "https://console.example/x");
   Outcome result = offline.Do(request);
   EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
