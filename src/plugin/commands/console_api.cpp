@@ -62,7 +62,7 @@ void ConsoleApi::setApiEndpoint(const std::string& endpoint) {
   const std::string url = api::RegulateAPIEndpoint(endpoint);
   auto client = api::NewRESTClient(*core_config_);
   auto request = common::rest::NewRequest("GET", url);
-  if (const auto probe = client->Do(request); probe.error) ui_->Failed(probe.error->Message());
+  if (const auto probe = client->Do(request); !probe.ok()) ui_->Failed(probe.error->Message());
 
   if (auto stored = config.Set(kConsoleApiEndpointConfigKey, url); !stored)
     ui_->Failed(stored.error().Message());

@@ -19,6 +19,10 @@ namespace offerdesk::plugin::main {
 
 using common::plugin::PluginContext;
 
+// The version the command-line parser of "orrivan catalog" reports: the host's numbering of its
+// parser, not the plug-in's version (which CMake gives).
+constexpr char kCatalogParserVersion[] = "0.2.1";
+
 common::plugin::PluginMetadata CatalogPlugin::GetMetadata() {
   common::plugin::PluginMetadata metadata;
   metadata.Name = kPluginName;
@@ -33,7 +37,7 @@ int CatalogPlugin::Run(PluginContext& context, const std::vector<std::string>& a
   auto dependency = common::dependency::NewDependency();
   auto core_config = dependency->CoreConfig();
 
-  common::cli::App app("orrivan catalog", "0.2.1", std::cout, std::cerr);
+  common::cli::App app("orrivan catalog", kCatalogParserVersion, std::cout, std::cerr);
   app.SetHelpTitles(CommandHelpTitles());
   for (const auto& command : COMMANDS) {
     common::cli::CommandSpec parser_command = command.ParserCommand();

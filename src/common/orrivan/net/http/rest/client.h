@@ -69,9 +69,10 @@ ErrorRecord ErrorInto(T& record, Named named) {
                      }};
 }
 
-// What a request came to: exactly one of four outcomes, decided once, by the REST layer, on the
-// last answer. The response comes back whenever there was one, so that callers can read its
-// status (the authenticated client always gives one, of status 0 when none came back).
+// What a request came to: exactly one of four outcomes, decided by the REST layer on the last
+// answer (the authenticated client only adds kFailed when the token cannot be renewed). The
+// response comes back whenever there was one, so that callers can read its status (the
+// authenticated client always gives one, of status 0 when none came back).
 struct Outcome {
   enum class Kind {
     // A success status; the body went where the caller asked (a record was read whole).
@@ -81,9 +82,10 @@ struct Outcome {
     kErrorRecord,
     // Any other error answer: ErrorResponse, with the status and the raw body.
     kStatusError,
-    // No answer to go by: the request could not be built or sent (transport failure), the token
-    // could not be renewed, or a success body did not go where it should (empty, not JSON, a
-    // member of the wrong type, a sink that failed): why.
+    // Nothing the caller can use: the request could not be built or sent (transport failure),
+    // the token could not be renewed, or a success body did not go where it should (empty, not
+    // JSON, a member of the wrong type, a sink that failed): why. The answer, if one came, is
+    // still in `response`.
     kFailed,
   };
 
