@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "common/helpers/base64.h"
+#include "common/helpers/unique_handle.h"
 #include "common/helpers/wide.h"
 #include "common/orrivan/net/http/percent_encoding.h"
 #include "common/orrivan/net/http/proxy.h"
@@ -34,24 +35,13 @@ using Clock = std::chrono::steady_clock;
 // What one read takes from the connection at most.
 constexpr DWORD kReadSize = 256 * 1024;
 
-// Closes a WinHTTP handle when it goes out of scope.
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HINTERNET handle) : handle_(handle) {}
-  ~Handle() { Reset(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  void Reset(HINTERNET handle = nullptr) {
-    if (handle_ != nullptr) ::WinHttpCloseHandle(handle_);
-    handle_ = handle;
-  }
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HINTERNET handle_ = nullptr;
+// A WinHTTP handle (session, connection or request), closed with WinHttpCloseHandle.
+struct WinHttpHandleTraits {
+  using Value = HINTERNET;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value handle) noexcept { return ::WinHttpCloseHandle(handle) != 0; }
 };
+using Handle = helpers::UniqueHandle<WinHttpHandleTraits>;
 
 // Header bytes as WinHTTP takes them: it turns wide headers back into bytes through the ANSI
 // code page, so going through the same code page keeps the bytes as they were.
@@ -326,7 +316,7 @@ Step Exchange::Open(HINTERNET session, const ProxyRoute& proxy) {
   if (host.empty() || port <= 0 || port > 65535)
     return std::unexpected("invalid host or port in request URL");
 
-  connection_.Reset(::WinHttpConnect(session, host.c_str(), static_cast<INTERNET_PORT>(port), 0));
+  connection_ = Handle(::WinHttpConnect(session, host.c_str(), static_cast<INTERNET_PORT>(port), 0));
   if (!connection_) return std::unexpected(SystemText(::GetLastError()));
 
   const std::wstring method = UrlText(request_.method);
@@ -334,16 +324,16 @@ Step Exchange::Open(HINTERNET session, const ProxyRoute& proxy) {
   // The target goes as written: it is escaped already.
   DWORD open_flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (request_.url.scheme == "https") open_flags |= WINHTTP_FLAG_SECURE;
-  handle_.Reset(::WinHttpOpenRequest(connection_.get(), method.c_str(), target.c_str(), nullptr,
-                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, open_flags));
+  handle_ = Handle(::WinHttpOpenRequest(connection_.Get(), method.c_str(), target.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, open_flags));
   if (!handle_) return std::unexpected(SystemText(::GetLastError()));
 
   // Redirects are HttpClient's; cookies and authentication the layers above handle themselves.
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
-  ::WinHttpSetOption(handle_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+  ::WinHttpSetOption(handle_.Get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
   // The head limit both transports share (WinHTTP's own default is 64 KB).
   DWORD max_head = static_cast<DWORD>(kMaxHeadSize);
-  ::WinHttpSetOption(handle_.get(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &max_head, sizeof max_head);
+  ::WinHttpSetOption(handle_.Get(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &max_head, sizeof max_head);
   return UseProxyCredentials(proxy);
 }
 
@@ -355,7 +345,7 @@ Step Exchange::UseProxyCredentials(const ProxyRoute& proxy) {
   if (!proxy.has_credentials) return {};
   if (request_.url.scheme == "http") {
     proxy_authorization_ = "Basic " + helpers::Base64Encode(proxy.user + ":" + proxy.password);
-  } else if (!::WinHttpSetCredentials(handle_.get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
+  } else if (!::WinHttpSetCredentials(handle_.Get(), WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
                                       UrlText(proxy.user).c_str(), UrlText(proxy.password).c_str(),
                                       nullptr)) {
     return std::unexpected("cannot use the proxy's credentials: " + SystemText(::GetLastError()));
@@ -379,7 +369,7 @@ Step Exchange::AddHeaders() {
     framing = chunked_ ? std::wstring(L"Transfer-Encoding: chunked\r\n")
                        : L"Content-Length: " + std::to_wstring(body_length_) + L"\r\n";
   }
-  const HINTERNET h = handle_.get();
+  const HINTERNET h = handle_.Get();
   if ((!headers.empty() && !::WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
                                                        WINHTTP_ADDREQ_FLAG_ADD)) ||
       (!framing.empty() &&
@@ -401,7 +391,7 @@ Step Exchange::Send() {
   }
   if (auto added = AddHeaders(); !added) return added;
 
-  const HINTERNET h = handle_.get();
+  const HINTERNET h = handle_.Get();
   ::WinHttpSetStatusCallback(h, &OnStatus,
                              WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0);
   failure_.stage = Stage::kSending;
@@ -456,7 +446,7 @@ bool Exchange::Write(const char* data, std::size_t size) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     SetTimeouts();
-    if (!::WinHttpWriteData(handle_.get(), data, chunk, &written)) return false;
+    if (!::WinHttpWriteData(handle_.Get(), data, chunk, &written)) return false;
     data += written;
     size -= written;
   }
@@ -464,7 +454,7 @@ bool Exchange::Write(const char* data, std::size_t size) {
 }
 
 Step Exchange::ReceiveHead(HttpResponse& response) {
-  const HINTERNET h = handle_.get();
+  const HINTERNET h = handle_.Get();
   failure_.stage = Stage::kAwaitingAnswer;
   SetTimeouts();
   if (!::WinHttpReceiveResponse(h, nullptr)) return Failed(::GetLastError());
@@ -502,7 +492,7 @@ Step Exchange::ReadBody(HttpResponse& response) {
   if (!ReserveAnnouncedBody(response.body, content_length, max_body))
     return std::unexpected(BodyTooLarge(max_body));
   const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
-  const HINTERNET h = handle_.get();
+  const HINTERNET h = handle_.Get();
   for (;;) {
     if (PastDeadline()) {
       NoteMissing(response.body, announced);
@@ -558,11 +548,11 @@ void Exchange::SetTimeouts() {
     failure_.connect_cut_by_limit = left < connect_ms;
   }
   // Looking the name up counts against the connection's time, as it does for libcurl.
-  ::WinHttpSetTimeouts(handle_.get(), connect, connect, transfer, transfer);
+  ::WinHttpSetTimeouts(handle_.Get(), connect, connect, transfer, transfer);
   // Waiting for the answer's head has a limit of its own (90 s unless set, and none on some
   // stacks): the same as any other wait.
   DWORD response = transfer < 0 ? INFINITE : static_cast<DWORD>(transfer);
-  ::WinHttpSetOption(handle_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
+  ::WinHttpSetOption(handle_.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
 }
 
 std::unexpected<std::string> Exchange::Failed(DWORD code) {
@@ -592,11 +582,11 @@ struct WinHttpTransport::Impl {
 
 std::expected<HINTERNET, std::string> WinHttpTransport::Impl::Session(const std::wstring& proxy_server) {
   Handle& session = sessions[proxy_server];
-  if (session) return session.get();
-  session.Reset(proxy_server.empty() ? ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
-                                     : ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                                     proxy_server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+  if (session) return session.Get();
+  session = Handle(proxy_server.empty() ? ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
+                                        : ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                                                        proxy_server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) {
     const DWORD code = ::GetLastError();
     sessions.erase(proxy_server);
@@ -606,8 +596,8 @@ std::expected<HINTERNET, std::string> WinHttpTransport::Impl::Session(const std:
   }
   // One connection per host, reused for every request.
   DWORD one = 1;
-  ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
-  return session.get();
+  ::WinHttpSetOption(session.Get(), WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &one, sizeof one);
+  return session.Get();
 }
 
 std::expected<HttpResponse, std::string> WinHttpTransport::Impl::RoundTrip(HttpRequest& request) {
