@@ -12,7 +12,7 @@
 #include "common/plugin/plugin_shim.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/main/command_help.h"
-#include "plugin/main/command_metadata.h"
+#include "plugin/main/command_table.h"
 #include "plugin/version.h"
 
 namespace offerdesk::plugin::main {

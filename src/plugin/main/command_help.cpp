@@ -2,7 +2,7 @@
 
 #include "common/orrivan/terminal/ui.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/main/command_metadata.h"
+#include "plugin/main/command_table.h"
 
 namespace offerdesk::plugin::main {
 const common::cli::HelpTitles& CommandHelpTitles() {

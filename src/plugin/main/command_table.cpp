@@ -1,4 +1,4 @@
-#include "plugin/main/command_metadata.h"
+#include "plugin/main/command_table.h"
 
 #include <string>
 #include <utility>
@@ -24,9 +24,9 @@ using common::plugin::Command;
 using common::plugin::Flag;
 using i18n::T;
 
-std::vector<CommandEntry> COMMANDS;
+std::vector<CommandRow> COMMANDS;
 
-common::cli::CommandSpec CommandEntry::ParserCommand() const {
+common::cli::CommandSpec CommandRow::ParserCommand() const {
   common::cli::CommandSpec command;
   command.Name = metadata.Name;
   command.Usage = metadata.Usage;
@@ -48,14 +48,14 @@ std::unique_ptr<commands::Command> Build(std::shared_ptr<common::terminal::UI> u
 
 // The row of the command carried out by a `CommandType` object.
 template <class CommandType>
-CommandEntry Row(std::string name, std::string description, std::string usage, std::vector<Flag> flags = {}) {
+CommandRow Row(std::string name, std::string description, std::string usage, std::vector<Flag> flags = {}) {
   Command command;
   command.Namespace = std::string(common::plugin::kCatalogNS);
   command.Name = std::move(name);
   command.Description = std::move(description);
   command.Usage = std::move(usage);
   if (!flags.empty()) command.Flags = std::move(flags);
-  return CommandEntry{std::move(command), &Build<CommandType>};
+  return CommandRow{std::move(command), &Build<CommandType>};
 }
 
 Flag MakeFlag(std::string name, std::string description) {

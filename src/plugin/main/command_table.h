@@ -21,7 +21,7 @@ using CommandFactory = std::unique_ptr<commands::Command> (*)(
 // description and usage, flags), which is also what the command's help shows, and the factory
 // of its command object. A row is made from the command's type, so a command cannot be listed
 // without being built.
-struct CommandEntry {
+struct CommandRow {
   common::plugin::Command metadata;
   CommandFactory factory;
 
@@ -33,7 +33,7 @@ struct CommandEntry {
 // The command table, in the order the host lists the commands. Built once at start-up by
 // InitCommands(), after the message catalogues are loaded, so its texts are in the user's
 // language; only read afterwards.
-extern std::vector<CommandEntry> COMMANDS;
+extern std::vector<CommandRow> COMMANDS;
 
 // Builds COMMANDS from the translated texts. The usage of template-deregister shows the
 // template-registry command in the command colour as the colour setting stands now.
