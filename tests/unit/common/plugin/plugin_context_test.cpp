@@ -34,7 +34,7 @@ class FakeRefresher : public token_refresher::TokenRefresher {
 struct ContextFixture {
   testing::TempDir home;
   ScopedEnv env;
-  std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
+  FakeCoreConfig config;
   FakeRefresher* refresher = nullptr;
   std::unique_ptr<PluginContext> context;
 
@@ -48,9 +48,9 @@ struct ContextFixture {
 
 TEST(PluginContextTest, TraceAndColorTakeTheEnvironmentOnlyWhenNonEmpty) {
   ContextFixture f;
-  f.config->trace = "/tmp/configured.log";
-  f.config->color_enabled = "false";
-  f.config->locale = "fr_FR";
+  f.config.trace = "/tmp/configured.log";
+  f.config.color_enabled = "false";
+  f.config.locale = "fr_FR";
   EXPECT_EQ(f.context->Trace(), "/tmp/configured.log");
   EXPECT_EQ(f.context->ColorEnabled(), "false");
   f.env.Set("ORRIVAN_TRACE", "true").Set("ORRIVAN_COLOR", "true");
@@ -67,27 +67,27 @@ TEST(PluginContextTest, PluginDirectoryAndOrganisationCopies) {
   EXPECT_EQ(f.context->PluginDirectory(),
             (f.home / testing::NativeSeparators(".orrivan/plugins/offerdesk")).string());
   EXPECT_EQ(f.context->CurrentOrg(), Organization{});
-  f.config->organization_fields = {"org-guid", "org", {"q-guid", "quota", 1024, 512, 10, 20, true, 7}};
-  f.config->space_fields = {"space-guid", "dev", true};
+  f.config.organization_fields = {"org-guid", "org", {"q-guid", "quota", 1024, 512, 10, 20, true, 7}};
+  f.config.space_fields = {"space-guid", "dev", true};
   EXPECT_EQ(f.context->CurrentOrg().QuotaDefinition.AppInstanceLimit, 7);
-  EXPECT_EQ(f.context->CurrentOrg(), f.config->organization_fields);
+  EXPECT_EQ(f.context->CurrentOrg(), f.config.organization_fields);
   EXPECT_TRUE(f.context->CurrentSpace().AllowSSH);
 }
 
 TEST(PluginContextTest, TokenRefreshStoresBothTokensOnlyOnSuccess) {
   ContextFixture f;
-  f.config->access_token = "bearer old";
-  f.config->refresh_token = "old-refresh";
+  f.config.access_token = "bearer old";
+  f.config.refresh_token = "old-refresh";
   f.refresher->fail = true;
   EXPECT_FALSE(f.context->TokenRefresh().has_value());
-  EXPECT_EQ(f.config->access_token, "bearer old");
-  EXPECT_EQ(f.config->refresh_token, "old-refresh");
+  EXPECT_EQ(f.config.access_token, "bearer old");
+  EXPECT_EQ(f.config.refresh_token, "old-refresh");
 
   f.refresher->fail = false;
   EXPECT_EQ(f.context->TokenRefresh().value(), "bearer new-access");
   EXPECT_EQ(f.refresher->seen, "old-refresh");
-  EXPECT_EQ(f.config->access_token, "bearer new-access");
-  EXPECT_EQ(f.config->refresh_token, "new-refresh");
+  EXPECT_EQ(f.config.access_token, "bearer new-access");
+  EXPECT_EQ(f.config.refresh_token, "new-refresh");
 }
 
 TEST(PluginRunnerTest, FailuresBecomeExitStatuses) {

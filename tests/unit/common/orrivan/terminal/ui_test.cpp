@@ -33,13 +33,13 @@ struct Console {
 // Installs a logger over a string for one test and puts the previous one back.
 class CapturedTrace {
  public:
-  CapturedTrace() : previous_(trace::Logger()) { trace::SetLogger(trace::NewStreamLogger(records_)); }
-  ~CapturedTrace() { trace::SetLogger(previous_); }
+  CapturedTrace() : previous_(trace::SetLogger(trace::NewStreamLogger(records_))) {}
+  ~CapturedTrace() { trace::SetLogger(std::move(previous_)); }
   std::string Records() const { return records_.str(); }
 
  private:
-  std::shared_ptr<trace::Printer> previous_;
   std::ostringstream records_;
+  std::unique_ptr<trace::Printer> previous_;
 };
 
 TEST(UITest, OkIsTheWordInTheSuccessColour) {
@@ -246,17 +246,16 @@ TEST(UITest, TablesAndWriterUseTheUIsStream) {
 }
 
 TEST(UITest, StandardUIWritesToStandardOutput) {
-  ASSERT_NE(StdUI(), nullptr);
-  EXPECT_EQ(&StdUI()->Writer(), &std::cout);
+  EXPECT_EQ(&StdUI().Writer(), &std::cout);
   std::istringstream in;
   EXPECT_EQ(&NewUI(in, std::cerr)->Writer(), &std::cerr);
 
-  auto previous = StdUI();
   std::ostringstream out;
-  SetStdUI(NewUI(in, out));
-  StdUI()->Say("swapped");
-  SetStdUI(previous);
+  auto previous = SetStdUI(NewUI(in, out));
+  StdUI().Say("swapped");
+  SetStdUI(std::move(previous));
   EXPECT_EQ(out.str(), "swapped\n");
+  EXPECT_EQ(&StdUI().Writer(), &std::cout) << "the previous UI is back";
 }
 
 }  // namespace
