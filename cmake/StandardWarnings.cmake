@@ -5,6 +5,14 @@ target_compile_options(offerdesk_warnings INTERFACE
   # GCC's spelling; clang (the fuzzing build) would warn about an unknown option on every file.
   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   $<$<CXX_COMPILER_ID:MSVC>:/W4>)
+# Product code (src/, tools/) also hears of implicit conversions that may change a value or its
+# sign; a byte read as a number says so with a cast. Tests compare literals with sizes and keep
+# the shared set. GCC only: clang's -Wconversion (the fuzzing build) is a wider family.
+add_library(offerdesk_conversion_warnings INTERFACE)
+target_compile_options(offerdesk_conversion_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU>:-Wconversion -Wsign-conversion>)
+target_link_libraries(offerdesk_conversion_warnings INTERFACE offerdesk_warnings)
+
 # CI (scripts/test, scripts/test-windows) turns OFFERDESK_WERROR on, so a new warning fails the
 # run rather than scrolling by; a developer's build keeps warnings as warnings.
 if(OFFERDESK_WERROR)

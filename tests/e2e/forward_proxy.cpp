@@ -1,6 +1,7 @@
 #include "e2e/forward_proxy.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +16,8 @@
 #include "common/helpers/ascii.h"
 
 namespace offerdesk::testing {
+
+using common::helpers::UniqueFd;
 
 namespace {
 
@@ -55,19 +58,19 @@ bool SplitAuthority(const std::string& authority, std::string& host, std::string
 }  // namespace
 
 ForwardProxy::ForwardProxy(ForwardProxyOptions options) : options_(std::move(options)) {
-  if (::pipe(wake_) != 0) throw std::runtime_error("cannot make the proxy's pipe");
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) throw std::runtime_error("cannot make the proxy's pipe");
+  wake_read_ = UniqueFd(wake[0]);
+  wake_write_ = UniqueFd(wake[1]);
+  listener_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   socklen_t length = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (listener_ >= 0) ::close(listener_);
-    ::close(wake_[0]);
-    ::close(wake_[1]);
+  if (!listener_ || ::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_.Get(), 16) != 0 ||
+      ::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     throw std::runtime_error("the proxy cannot listen on 127.0.0.1");
   }
   port_ = ntohs(address.sin_port);
@@ -77,7 +80,7 @@ ForwardProxy::ForwardProxy(ForwardProxyOptions options) : options_(std::move(opt
 ForwardProxy::~ForwardProxy() {
   stopping_ = true;
   // Never read: every poll() that watches it returns from now on.
-  [[maybe_unused]] const ssize_t written = ::write(wake_[1], "x", 1);
+  [[maybe_unused]] const ssize_t written = ::write(wake_write_.Get(), "x", 1);
   acceptor_.join();
   std::vector<std::thread> workers;
   {
@@ -85,9 +88,6 @@ ForwardProxy::~ForwardProxy() {
     workers.swap(workers_);
   }
   for (auto& worker : workers) worker.join();
-  ::close(listener_);
-  ::close(wake_[0]);
-  ::close(wake_[1]);
 }
 
 std::string ForwardProxy::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -103,23 +103,20 @@ std::vector<ProxiedRequest> ForwardProxy::requests() const {
 
 void ForwardProxy::Accept() {
   for (;;) {
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listener_.Get(), POLLIN, 0}, {wake_read_.Get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
     if (stopping_ || fds[1].revents != 0) return;
     if ((fds[0].revents & POLLIN) == 0) continue;
-    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
+    UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!client) continue;
     std::lock_guard lock(mutex_);
-    workers_.emplace_back([this, client] {
-      Serve(client);
-      ::close(client);
-    });
+    workers_.emplace_back([this, client = std::move(client)] { Serve(client.Get()); });
   }
 }
 
 bool ForwardProxy::ReadSome(int fd, std::string& buffer) {
   for (;;) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_read_.Get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -134,21 +131,18 @@ bool ForwardProxy::ReadSome(int fd, std::string& buffer) {
   }
 }
 
-int ForwardProxy::Connect(const std::string& host, const std::string& port) const {
+UniqueFd ForwardProxy::Connect(const std::string& host, const std::string& port) const {
   const auto mapped = options_.hosts.find(common::helpers::ToLowerASCII(host));
   const std::string address = mapped != options_.hosts.end() ? mapped->second : host;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(address.c_str(), port.c_str(), &hints, &found) != 0) return -1;
-  int fd = -1;
-  for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-      ::close(fd);
-      fd = -1;
-    }
+  if (::getaddrinfo(address.c_str(), port.c_str(), &hints, &found) != 0) return UniqueFd();
+  UniqueFd fd;
+  for (addrinfo* a = found; a != nullptr && !fd; a = a->ai_next) {
+    fd = UniqueFd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (fd && ::connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) fd.Close();
   }
   ::freeaddrinfo(found);
   return fd;
@@ -248,17 +242,16 @@ void ForwardProxy::Forward(int client, const std::string& method, const std::str
   }
   request += rest.substr(0, body_length);
 
-  const int origin = Connect(host, port);
-  if (origin < 0) {
+  const UniqueFd origin = Connect(host, port);
+  if (!origin) {
     Answer(client, "502 Bad Gateway");
     return;
   }
   std::string answer;
-  if (SendAll(origin, request)) {
-    while (ReadSome(origin, answer)) {
+  if (SendAll(origin.Get(), request)) {
+    while (ReadSome(origin.Get(), answer)) {
     }
   }
-  ::close(origin);
   if (answer.empty()) {
     Answer(client, "502 Bad Gateway");
     return;
@@ -269,15 +262,15 @@ void ForwardProxy::Forward(int client, const std::string& method, const std::str
 void ForwardProxy::Tunnel(int client, const std::string& authority, std::string rest) {
   std::string host;
   std::string port;
-  const int origin = SplitAuthority(authority, host, port) ? Connect(host, port) : -1;
-  if (origin < 0) {
+  const UniqueFd origin = SplitAuthority(authority, host, port) ? Connect(host, port) : UniqueFd();
+  if (!origin) {
     Answer(client, "502 Bad Gateway");
     return;
   }
-  if (SendAll(client, "HTTP/1.1 200 Connection established\r\n\r\n") && SendAll(origin, rest)) {
+  if (SendAll(client, "HTTP/1.1 200 Connection established\r\n\r\n") && SendAll(origin.Get(), rest)) {
     char chunk[16 * 1024];
     for (bool open = true; open;) {
-      pollfd fds[3] = {{client, POLLIN, 0}, {origin, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      pollfd fds[3] = {{client, POLLIN, 0}, {origin.Get(), POLLIN, 0}, {wake_read_.Get(), POLLIN, 0}};
       if (::poll(fds, 3, -1) < 0) {
         if (errno == EINTR) continue;
         break;
@@ -290,7 +283,6 @@ void ForwardProxy::Tunnel(int client, const std::string& authority, std::string 
       }
     }
   }
-  ::close(origin);
 }
 
 }  // namespace offerdesk::testing

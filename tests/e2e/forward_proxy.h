@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/helpers/unique_handle.h"
+
 namespace offerdesk::testing {
 
 // One request a proxy received.
@@ -51,12 +53,13 @@ class ForwardProxy {
   void Tunnel(int client, const std::string& authority, std::string rest);
   // Reads into `buffer` once; false at the end of the stream, on an error or when stopping.
   bool ReadSome(int fd, std::string& buffer);
-  int Connect(const std::string& host, const std::string& port) const;
+  common::helpers::UniqueFd Connect(const std::string& host, const std::string& port) const;
 
   ForwardProxyOptions options_;
-  int listener_ = -1;
+  common::helpers::UniqueFd listener_;
   int port_ = 0;
-  int wake_[2] = {-1, -1};  // a pipe whose read end turns readable when the proxy stops
+  // A pipe whose read end turns readable when the proxy stops.
+  common::helpers::UniqueFd wake_read_, wake_write_;
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
   mutable std::mutex mutex_;

@@ -9,19 +9,38 @@
 #include <chrono>
 #include <cstring>
 
+#include "common/helpers/unique_handle.h"
+
 extern char** environ;
 
 namespace offerdesk::testing {
+namespace {
+
+using common::helpers::UniqueFd;
+
+// The two ends of a pipe, each closed when it goes.
+struct Pipe {
+  UniqueFd read, write;
+  bool Open() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    read = UniqueFd(ends[0]);
+    write = UniqueFd(ends[1]);
+    return true;
+  }
+};
+
+}  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::optional<std::string>>& env,
                          const std::string& input, int timeout_seconds) {
   ProcessResult result;
-  int in_pipe[2], out_pipe[2], err_pipe[2];
   // Close-on-exec: a child started by another thread at the same time must not inherit these ends
-  // (it would hold our output open until it exits). dup2 clears the flag on 0, 1 and 2.
-  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
-    return result;
+  // (it would hold our output open until it exits). dup2 clears the flag on 0, 1 and 2, and the
+  // child's copies of the ends themselves close at exec.
+  Pipe in, out, err;
+  if (!in.Open() || !out.Open() || !err.Open()) return result;
 
   // Build the child's environment before forking.
   std::map<std::string, std::string> vars;
@@ -49,38 +68,28 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    dup2(in.read.Get(), 0);
+    dup2(out.write.Get(), 1);
+    dup2(err.write.Get(), 2);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (pid < 0) {
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    return result;
-  }
+  // The child's ends are the child's now.
+  in.read.Close();
+  out.write.Close();
+  err.write.Close();
+  if (pid < 0) return result;
 
   signal(SIGPIPE, SIG_IGN);
   size_t written = 0;
-  int in_fd = in_pipe[1];
-  if (input.empty()) {
-    close(in_fd);
-    in_fd = -1;
-  }
+  if (input.empty()) in.write.Close();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  bool out_open = true, err_open = true;
   char buffer[65536];
-  while (out_open || err_open) {
+  while (out.read || err.read) {
     std::vector<pollfd> fds;
-    if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
-    if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
-    if (in_fd >= 0) fds.push_back({in_fd, POLLOUT, 0});
+    if (out.read) fds.push_back({out.read.Get(), POLLIN, 0});
+    if (err.read) fds.push_back({err.read.Get(), POLLIN, 0});
+    if (in.write) fds.push_back({in.write.Get(), POLLOUT, 0});
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -90,27 +99,25 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) continue;
     for (const auto& p : fds) {
       if (p.revents == 0) continue;
-      if (p.fd == in_fd) {
-        const ssize_t n = write(in_fd, input.data() + written, input.size() - written);
+      if (p.fd == in.write.Get()) {
+        const ssize_t n = write(p.fd, input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<size_t>(n);
-        if (n <= 0 || written == input.size()) {
-          close(in_fd);
-          in_fd = -1;
-        }
+        if (n <= 0 || written == input.size()) in.write.Close();
         continue;
       }
+      const bool is_out = p.fd == out.read.Get();
       const ssize_t n = read(p.fd, buffer, sizeof buffer);
       if (n <= 0) {
-        if (p.fd == out_pipe[0]) out_open = false;
-        if (p.fd == err_pipe[0]) err_open = false;
+        (is_out ? out.read : err.read).Close();
         continue;
       }
-      (p.fd == out_pipe[0] ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+      (is_out ? result.out : result.err).append(buffer, static_cast<size_t>(n));
     }
   }
-  if (in_fd >= 0) close(in_fd);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
+  // Our ends close here, before the wait: a child still writing sees its readers gone.
+  in.write.Close();
+  out.read.Close();
+  err.read.Close();
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;

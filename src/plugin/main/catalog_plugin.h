@@ -14,7 +14,8 @@ inline constexpr const char* kPluginName = "offerdesk";
 // The catalog plug-in: its metadata, and the dispatch of one command line to a command object.
 class CatalogPlugin : public common::plugin::Plugin {
  public:
-  // Name "offerdesk", version 0.2.0, lowest host version 0.3.3, no namespaces, COMMANDS.
+  // Name "offerdesk", the version CMake gives (plugin/version.h), lowest host version 0.3.3, no
+  // namespaces, COMMANDS.
   common::plugin::PluginMetadata GetMetadata() override;
 
   // Sets up the run (colours, trace), parses "catalog" + args and runs the named command;

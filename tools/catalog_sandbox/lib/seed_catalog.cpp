@@ -7,7 +7,7 @@ namespace offerdesk::tools {
 
 std::string StableGuid(std::string_view seed) {
   auto fnv = [&](uint64_t hash) {
-    for (unsigned char c : seed) hash = (hash ^ c) * 0x100000001b3ULL;
+    for (const char c : seed) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
     return hash;
   };
   const uint64_t high = fnv(0xcbf29ce484222325ULL);

@@ -101,7 +101,7 @@ std::optional<Key> BareKeyAt(std::string_view text, std::size_t pos) {
 // The position of the quote that closes the string opened by the quote at text[pos] (escapes
 // skipped), npos when the text ends first.
 std::size_t ClosingQuote(std::string_view text, std::size_t pos) {
-  for (std::size_t i = pos + 1; i < text.size(); i += text[i] == '\\' ? 2 : 1) {
+  for (std::size_t i = pos + 1; i < text.size(); i += text[i] == '\\' ? 2u : 1u) {
     if (text[i] == text[pos]) return i;
   }
   return std::string_view::npos;

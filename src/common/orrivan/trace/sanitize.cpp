@@ -117,7 +117,7 @@ std::optional<Match> jsonMember(std::string_view text, std::size_t from, const L
     while (i < text.size() && isSpace(text[i])) ++i;
     if (i >= text.size() || text[i] != '"') continue;
     ++i;
-    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2u : 1u;
     // An unterminated string: no later member can close either, since its key's closing quote
     // would have closed this one.
     if (i >= text.size()) return std::nullopt;

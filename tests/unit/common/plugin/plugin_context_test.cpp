@@ -10,6 +10,7 @@
 #include "common/plugin/plugin_config.h"
 #include "common/plugin/plugin_runner.h"
 #include "support/fake_core_config.h"
+#include "support/fake_refresher.h"
 #include "support/platform.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -18,18 +19,8 @@ namespace offerdesk::common::plugin {
 namespace {
 
 using testing::FakeCoreConfig;
+using testing::FakeRefresher;
 using testing::ScopedEnv;
-
-class FakeRefresher : public token_refresher::TokenRefresher {
- public:
-  errors::Expected<token_refresher::RefreshedTokens> Refresh(const std::string& oldToken) override {
-    seen = oldToken;
-    if (fail) return errors::Fail(errors::Kind::kInvalidToken, "Invalid auth token: expired");
-    return token_refresher::RefreshedTokens{"bearer new-access", "new-refresh"};
-  }
-  std::string seen;
-  bool fail = false;
-};
 
 struct ContextFixture {
   testing::TempDir home;
@@ -40,7 +31,8 @@ struct ContextFixture {
 
   ContextFixture() {
     env.Set("ORRIVAN_HOME", home.str()).Unset("ORRIVAN_TRACE").Unset("ORRIVAN_COLOR");
-    auto r = std::make_unique<FakeRefresher>();
+    auto r =
+        std::make_unique<FakeRefresher>(token_refresher::RefreshedTokens{"bearer new-access", "new-refresh"});
     refresher = r.get();
     context = NewPluginContext("offerdesk", config, std::move(r));
   }
@@ -78,12 +70,12 @@ TEST(PluginContextTest, TokenRefreshStoresBothTokensOnlyOnSuccess) {
   ContextFixture f;
   f.config.access_token = "bearer old";
   f.config.refresh_token = "old-refresh";
-  f.refresher->fail = true;
+  f.refresher->failure = errors::Error(errors::Kind::kInvalidToken, "Invalid auth token: expired");
   EXPECT_FALSE(f.context->TokenRefresh().has_value());
   EXPECT_EQ(f.config.access_token, "bearer old");
   EXPECT_EQ(f.config.refresh_token, "old-refresh");
 
-  f.refresher->fail = false;
+  f.refresher->failure.reset();
   EXPECT_EQ(f.context->TokenRefresh().value(), "bearer new-access");
   EXPECT_EQ(f.refresher->seen, "old-refresh");
   EXPECT_EQ(f.config.access_token, "bearer new-access");

@@ -163,6 +163,7 @@ TEST(StreamDecodeTest, ReadsLikeTheOracle) {
   }
 }
 
+// Every field of an offering, in the server's order; a null entry and a member given twice.
 TEST(StreamDecodeTest, FillsEveryFieldAndKeepsServerOrder) {
   const std::string text = R"({"total_results": 7, "resources": [
     {"metadata": {"guid": "g1", "url": "/v2/services/g1", "created_at": "2024-01-02T03:04:05Z",
@@ -176,7 +177,7 @@ TEST(StreamDecodeTest, FillsEveryFieldAndKeepsServerOrder) {
     {"entity": {"plan_updateable": false, "label": "third", "label": "3rd"}}]})";
   const Outcome outcome = Streamed(text);
   ASSERT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.record.TotalResults, 7);
+  EXPECT_EQ(outcome.record.TotalResults, 7);  // the server's count, even when it disagrees with the list
   ASSERT_EQ(outcome.record.Resources.size(), 3u);
   const ServiceOfferingInfo& first = outcome.record.Resources[0];
   EXPECT_EQ(first.Metadata,
@@ -200,6 +201,8 @@ TEST(StreamDecodeTest, FillsEveryFieldAndKeepsServerOrder) {
                                                  true}));
   EXPECT_EQ(outcome.record.Resources[1], ServiceOfferingInfo{});
   EXPECT_EQ(outcome.record.Resources[2].Entity.Label, "3rd");
+  EXPECT_FALSE(outcome.record.Resources[2].Entity.IsPlanUpdateable);
+  EXPECT_EQ(outcome.record.Resources[2].Metadata, ServiceOfferingMetadata{});
   EXPECT_TRUE(AgreesWithTheOracle(text));
 }
 

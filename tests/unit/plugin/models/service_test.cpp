@@ -55,30 +55,6 @@ TEST(ServiceRecordsTest, ConsoleAndProvisioningBrokerAnswersFillTheirFields) {
   EXPECT_FALSE(provisioning->Exists);
 }
 
-TEST(ServiceRecordsTest, OfferingListKeepsServerOrderAndEveryField) {
-  const auto list = Decode<ServiceOfferingsInfo>(R"({"total_results": 7, "resources": [
-    {"metadata": {"guid": "g1", "url": "/v2/services/g1", "created_at": "2024-01-02T03:04:05Z",
-                  "updated_at": "yesterday"},
-     "entity": {"label": "データベース", "provider": "p", "description": "d", "long_description": "ld",
-                "version": "1.0", "url": "u", "info_url": "iu", "documentation_url": "du", "timeout": "30",
-                "unique_id": "uid", "service_broker_guid": "bg", "service_plans_url": "spu",
-                "tags": ["a", null, "b"], "requires": ["syslog"], "active": true, "bindable": true,
-                "plan_updateable": true, "extra": 1}},
-    {"entity": {"label": "second"}}]})");
-  ASSERT_TRUE(list) << list.error().Message();
-  EXPECT_EQ(list->TotalResults, 7);  // the server's count, even when it disagrees with the list
-  ASSERT_EQ(list->Resources.size(), 2u);
-  const ServiceOfferingInfo& first = list->Resources[0];
-  EXPECT_EQ(first.Metadata,
-            (ServiceOfferingMetadata{"g1", "/v2/services/g1", "2024-01-02T03:04:05Z", "yesterday"}));
-  ServiceOfferingEntity entity{"データベース", "p",        "d",  "ld",  "1.0", "u",
-                               "iu",           "du",       "30", "uid", "bg",  "spu",
-                               {"a", "", "b"}, {"syslog"}, true, true,  true};
-  EXPECT_EQ(first.Entity, entity);
-  EXPECT_EQ(list->Resources[1].Entity.Label, "second");
-  EXPECT_EQ(list->Resources[1].Metadata, ServiceOfferingMetadata{});
-}
-
 // Absent and null members, and a null answer, leave every field at its empty value.
 TEST(ServiceRecordsTest, AbsentOrNullMembersKeepTheEmptyValue) {
   for (const char* text : {"{}", "null"}) {

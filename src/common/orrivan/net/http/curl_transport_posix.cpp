@@ -266,6 +266,11 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(*limit->deadline - now).count())
           : 0;
 
+  // Without trusted roots no server can be verified; a plain HTTP exchange needs none.
+  const auto roots = FindTrustRoots();
+  if (!roots && request.url.scheme == "https")
+    return errors::Fail(TransportError(request, roots.error().Message()));
+
   // Reset drops the previous request's options but keeps the open connections.
   curl_easy_reset(h);
   Exchange ex;
@@ -297,7 +302,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
-  if (ok && ApplyTrustRoots(h) != CURLE_OK) ok = false;
+  if (ok && ApplyTrustRoots(h, roots.value_or(TrustRoots{})) != CURLE_OK) ok = false;
   set(CURLOPT_PROXY, proxy.proxy.c_str());
   if (!proxy.no_proxy.empty()) set(CURLOPT_NOPROXY, proxy.no_proxy.c_str());
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);

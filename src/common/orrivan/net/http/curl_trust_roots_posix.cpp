@@ -1,18 +1,77 @@
 #include "common/orrivan/net/http/curl_trust_roots.h"
 
+#include <array>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/helpers/environment.h"
 
 namespace offerdesk::common::http {
+namespace {
 
-CURLcode ApplyTrustRoots(CURL* handle) {
-  if (const std::string file = helpers::Getenv(kCertFileEnvironmentVariable); !file.empty()) {
-    if (CURLcode rc = curl_easy_setopt(handle, CURLOPT_CAINFO, file.c_str()); rc != CURLE_OK) return rc;
+constexpr std::array<std::string_view, 6> kSystemFiles = {
+    "/etc/ssl/certs/ca-certificates.crt",                 // Debian, Ubuntu, Arch, Alpine
+    "/etc/pki/tls/certs/ca-bundle.crt",                   // Fedora, RHEL
+    "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem",  // Fedora, RHEL
+    "/etc/ssl/ca-bundle.pem",                             // openSUSE
+    "/etc/ssl/cert.pem",                                  // Alpine, Arch
+    "/etc/pki/tls/cacert.pem",
+};
+constexpr std::array<std::string_view, 3> kSystemDirs = {
+    "/etc/ssl/certs",                // Debian, Ubuntu, Alpine, Arch
+    "/etc/pki/tls/certs",            // Fedora, RHEL
+    "/var/lib/ca-certificates/pem",  // openSUSE
+};
+
+template <class Is>
+std::string FirstExisting(std::span<const std::string_view> places, Is is) {
+  for (std::string_view place : places) {
+    std::error_code ignored;
+    if (is(std::filesystem::path(place), ignored)) return std::string(place);
+  }
+  return "";
+}
+
+std::string Joined(std::span<const std::string_view> places) {
+  std::string text;
+  for (std::string_view place : places) {
+    if (!text.empty()) text += ", ";
+    text += place;
+  }
+  return text;
+}
+
+}  // namespace
+
+TrustRootPlaces SystemTrustRootPlaces() { return {kSystemFiles, kSystemDirs}; }
+
+errors::Expected<TrustRoots> FindTrustRoots(TrustRootPlaces places) {
+  TrustRoots roots{helpers::Getenv(kCertFileEnvironmentVariable),
+                   helpers::Getenv(kCertDirEnvironmentVariable)};
+  if (!roots.file.empty() || !roots.dir.empty()) return roots;
+  // A bundle must be a file (a link to one counts) and a directory a directory.
+  roots.file = FirstExisting(places.files, [](const std::filesystem::path& p, std::error_code& ec) {
+    return std::filesystem::is_regular_file(p, ec);
+  });
+  roots.dir = FirstExisting(places.dirs, [](const std::filesystem::path& p, std::error_code& ec) {
+    return std::filesystem::is_directory(p, ec);
+  });
+  if (!roots.file.empty() || !roots.dir.empty()) return roots;
+  return errors::Fail(errors::Kind::kTransport,
+                      "no trusted root certificates found (looked for the files " + Joined(places.files) +
+                          " and the directories " + Joined(places.dirs) + "); name a bundle file with " +
+                          std::string(kCertFileEnvironmentVariable) + " or a directory with " +
+                          std::string(kCertDirEnvironmentVariable));
+}
+
+CURLcode ApplyTrustRoots(CURL* handle, const TrustRoots& roots) {
+  if (!roots.file.empty()) {
+    if (CURLcode rc = curl_easy_setopt(handle, CURLOPT_CAINFO, roots.file.c_str()); rc != CURLE_OK) return rc;
   }
   // A colon-separated list is accepted, as OpenSSL reads it.
-  if (const std::string dir = helpers::Getenv(kCertDirEnvironmentVariable); !dir.empty()) {
-    if (CURLcode rc = curl_easy_setopt(handle, CURLOPT_CAPATH, dir.c_str()); rc != CURLE_OK) return rc;
+  if (!roots.dir.empty()) {
+    if (CURLcode rc = curl_easy_setopt(handle, CURLOPT_CAPATH, roots.dir.c_str()); rc != CURLE_OK) return rc;
   }
   return CURLE_OK;
 }

@@ -35,7 +35,8 @@ bool IsTokenChar(unsigned char c) {
 
 bool ValidHeaderName(std::string_view name) {
   if (name.empty()) return false;
-  for (unsigned char c : name) {
+  for (const char byte : name) {
+    const auto c = static_cast<unsigned char>(byte);
     if (!IsTokenChar(c)) return false;
   }
   return true;

@@ -9,7 +9,8 @@ namespace offerdesk::common::http {
 std::string QueryEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char c : text) {
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (IsUnreserved(c)) {
       out.push_back(static_cast<char>(c));
     } else if (c == ' ') {

@@ -70,7 +70,8 @@ errors::Unexpected ParseError(std::string_view text, const std::string& reason) 
 std::string EscapeInvalid(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char c : text) {
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (IsTargetByte(c)) {
       out.push_back(static_cast<char>(c));
     } else {
@@ -87,7 +88,8 @@ std::string CheckHost(std::string_view host) {
   if (host.front() == '[') {
     size_t close = host.find(']');
     if (close == std::string_view::npos) return "missing ']' in host";
-    for (unsigned char c : host.substr(1, close - 1)) {
+    for (const char byte : host.substr(1, close - 1)) {
+      const auto c = static_cast<unsigned char>(byte);
       if (!IsHex(c) && c != ':' && c != '.' && c != '%' && !IsAlpha(c) && !IsDigit(c)) {
         return "invalid character " + Quote(std::string(1, static_cast<char>(c))) + " in host name";
       }
@@ -103,7 +105,8 @@ std::string CheckHost(std::string_view host) {
       port = host.substr(colon);
     }
   }
-  for (unsigned char c : name) {
+  for (const char byte : name) {
+    const auto c = static_cast<unsigned char>(byte);
     if (!(IsUnreserved(c) || IsSubDelim(c) || c == '%' || c >= 0x80)) {
       return "invalid character " + Quote(std::string(1, static_cast<char>(c))) + " in host name";
     }
@@ -112,7 +115,7 @@ std::string CheckHost(std::string_view host) {
   if (!port.empty()) {
     std::string_view digits = port.substr(1);
     bool ok = digits.size() <= 5;
-    for (unsigned char c : digits) ok = ok && IsDigit(c);
+    for (const char c : digits) ok = ok && IsDigit(static_cast<unsigned char>(c));
     if (ok && !digits.empty() && std::stoi(std::string(digits)) > 65535) ok = false;
     if (!ok) return "invalid port " + Quote(port) + " after host";
   }
@@ -120,7 +123,8 @@ std::string CheckHost(std::string_view host) {
 }
 
 std::string CheckUserinfo(std::string_view userinfo) {
-  for (unsigned char c : userinfo) {
+  for (const char byte : userinfo) {
+    const auto c = static_cast<unsigned char>(byte);
     if (!(IsUnreserved(c) || IsSubDelim(c) || c == ':' || c == '%' || c >= 0x80)) {
       return "invalid userinfo";
     }
@@ -164,7 +168,8 @@ std::string RemoveDotSegments(std::string_view path) {
 }  // namespace
 
 errors::Expected<Url> Url::ParseReference(std::string_view text) {
-  for (unsigned char c : text) {
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c < 0x20 || c == 0x7f) return ParseError(text, "invalid control character in URL");
   }
   Url url;
@@ -177,7 +182,7 @@ errors::Expected<Url> Url::ParseReference(std::string_view text) {
   // A scheme is letters, digits, "+", "-", "." starting with a letter, ended by ":" before
   // any "/", "?" or "#".
   for (size_t i = 0; i < rest.size(); ++i) {
-    unsigned char c = rest[i];
+    const auto c = static_cast<unsigned char>(rest[i]);
     if (c == ':') {
       if (i == 0) return ParseError(text, "missing protocol scheme");
       url.scheme = helpers::ToLowerASCII(rest.substr(0, i));

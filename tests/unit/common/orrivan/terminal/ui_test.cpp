@@ -13,12 +13,14 @@
 #include "common/orrivan/errors/failure.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/trace/logger.h"
+#include "support/captured_trace.h"
 #include "support/temp_dir.h"
 #include "unit/common/orrivan/terminal/scoped_colors.h"
 
 namespace offerdesk::common::terminal {
 namespace {
 
+using offerdesk::testing::CapturedTrace;
 using offerdesk::testing::ScopedColors;
 
 // A UI over an in-memory input and output.
@@ -28,18 +30,6 @@ struct Console {
   std::istringstream in;
   std::ostringstream out;
   std::unique_ptr<UI> ui;
-};
-
-// Installs a logger over a string for one test and puts the previous one back.
-class CapturedTrace {
- public:
-  CapturedTrace() : previous_(trace::SetLogger(trace::NewStreamLogger(records_))) {}
-  ~CapturedTrace() { trace::SetLogger(std::move(previous_)); }
-  std::string Records() const { return records_.str(); }
-
- private:
-  std::ostringstream records_;
-  std::unique_ptr<trace::Printer> previous_;
 };
 
 TEST(UITest, OkIsTheWordInTheSuccessColour) {

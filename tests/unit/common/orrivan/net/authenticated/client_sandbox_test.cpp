@@ -8,6 +8,7 @@
 #include "common/orrivan/trace/logger.h"
 #include "local_server.h"
 #include "support/fake_core_config.h"
+#include "support/fake_refresher.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "unit/common/orrivan/net/http/fake_transport.h"
@@ -19,6 +20,7 @@ using http::Header;
 using http::HttpRequest;
 using http::HttpResponse;
 using testing::FakeCoreConfig;
+using testing::FakeRefresher;
 using testing::FakeTransport;
 using testing::MakeResponse;
 
@@ -30,20 +32,6 @@ Presentation TestPresentation(std::string locale = "en_US") {
   presentation.refreshFailed = [](const std::string& cause) { return "refresh failed: " + cause; };
   return presentation;
 }
-
-class FakeRefresher : public token_refresher::TokenRefresher {
- public:
-  explicit FakeRefresher(std::optional<errors::Error> failure = std::nullopt) : failure(std::move(failure)) {}
-  errors::Expected<token_refresher::RefreshedTokens> Refresh(const std::string& oldToken) override {
-    ++calls;
-    seen = oldToken;
-    if (failure) return std::unexpected(*failure);
-    return token_refresher::RefreshedTokens{"bearer fresh", "fresh-refresh"};
-  }
-  std::optional<errors::Error> failure;
-  int calls = 0;
-  std::string seen;
-};
 
 struct Fixture {
   FakeCoreConfig config;
@@ -58,7 +46,8 @@ struct Fixture {
     auto owned = std::make_unique<FakeTransport>(std::move(handler));
     transport = owned.get();
     client = NewRESTClient(config, TestPresentation(), std::move(owned));
-    auto r = std::make_unique<FakeRefresher>(std::move(refresh_failure));
+    auto r = std::make_unique<FakeRefresher>(
+        token_refresher::RefreshedTokens{"bearer fresh", "fresh-refresh"}, std::move(refresh_failure));
     refresher = r.get();
     client->SetTokenRefresher(std::move(r));
   }

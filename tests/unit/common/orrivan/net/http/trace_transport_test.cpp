@@ -7,6 +7,7 @@
 
 #include "common/orrivan/net/http/rest/request.h"
 #include "common/orrivan/trace/logger.h"
+#include "support/captured_trace.h"
 #include "unit/common/orrivan/net/http/fake_transport.h"
 #include "unit/common/orrivan/terminal/scoped_colors.h"
 
@@ -16,14 +17,12 @@ namespace {
 using testing::FakeTransport;
 using testing::MakeResponse;
 
-// Routes the process-wide trace into a string for one test.
+// The process-wide trace in a string, with colours on or off, for one test.
 struct CapturedTrace {
-  std::ostringstream out;
   testing::ScopedColors colors;
-  explicit CapturedTrace(bool with_colors = false) : colors(with_colors) {
-    trace::SetLogger(trace::NewStreamLogger(out));
-  }
-  ~CapturedTrace() { trace::SetLogger(nullptr); }
+  testing::CapturedTrace trace;
+  explicit CapturedTrace(bool with_colors = false) : colors(with_colors) {}
+  std::string Records() const { return trace.Records(); }
 };
 
 HttpRequest Build(rest::Request request) { return request.Build().value(); }
@@ -45,7 +44,7 @@ TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
   EXPECT_EQ(response->body, R"({"access_token":"abc","token_type":"bearer"})");  // delivered whole
   EXPECT_EQ(inner.requests.at(0).body, R"({"name":"n","password":"hunter2"})");  // sent whole
 
-  const std::string text = trace.out.str();
+  const std::string text = trace.Records();
   const std::string expected_request =
       "POST /v2/x?b=2&a=1 HTTP/1.1\r\n"
       "Host: api.example.com:8443\r\n"
@@ -90,7 +89,7 @@ TEST(TraceTransportTest, ControlsInTheExchangeAreShownVisibly) {
                                                 {"url", "https://u:p\xC2\x85w@templates.example/m"}}));
   ASSERT_TRUE(transport.RoundTrip(request).has_value());
 
-  const std::string text = trace.out.str();
+  const std::string text = trace.Records();
   EXPECT_NE(text.find(R"({"name":"\u2066n","url":"https://u:[PRIVATE DATA HIDDEN]@templates.example/m"})"),
             std::string::npos)
       << text;
@@ -114,7 +113,7 @@ TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
                       rest::File{"icon.png", std::make_shared<std::istringstream>("PNGDATA"), "image/png"}));
   ASSERT_TRUE(transport.RoundTrip(request).has_value());
   EXPECT_NE(inner.requests.at(0).body.find("PNGDATA"), std::string::npos);
-  const std::string text = trace.out.str();
+  const std::string text = trace.Records();
   EXPECT_EQ(text.find("PNGDATA"), std::string::npos);
   EXPECT_NE(text.find("\r\n\r\n\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"), std::string::npos) << text;
 }
@@ -127,8 +126,8 @@ TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {
   TraceLoggingTransport transport(std::move(owned));
   auto request = Build(rest::NewRequest("GET", "https://api.example.com/"));
   EXPECT_FALSE(transport.RoundTrip(request).has_value());
-  EXPECT_NE(trace.out.str().find("REQUEST:"), std::string::npos);
-  EXPECT_EQ(trace.out.str().find("RESPONSE:"), std::string::npos);
+  EXPECT_NE(trace.Records().find("REQUEST:"), std::string::npos);
+  EXPECT_EQ(trace.Records().find("RESPONSE:"), std::string::npos);
 }
 
 TEST(TraceTransportTest, TimestampsAreRfc3339WithTheLocalOffset) {
