@@ -24,7 +24,7 @@ void BM_ListOfferings(benchmark::State& state) {
   CatalogService service(options);
   service.Start();
   const std::string url = service.console_url() + "/rest/v2/services?inline-relations-depth=1";
-  HttpClient client(std::make_shared<CurlTransport>());
+  HttpClient client(std::make_unique<CurlTransport>());
   size_t bytes = 0;
   for (auto _ : state) {
     auto request = NewHttpRequest("GET", url);

@@ -34,7 +34,7 @@ void BM_TwentyRequestsThroughOneClient(benchmark::State& state) {
 
   int connections_before = server.accepted_connections();
   for (auto _ : state) {
-    HttpClient client(std::make_shared<CurlTransport>());
+    HttpClient client(std::make_unique<CurlTransport>());
     for (int i = 0; i < kRequests; ++i) {
       auto request = NewHttpRequest("GET", url);
       auto response = client.Do(*request);

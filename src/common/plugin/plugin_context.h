@@ -48,13 +48,14 @@ class PluginContext : public configuration::ConfigChecker {
   virtual std::string Username() = 0;
 };
 
-// The context of the plug-in registered as `plugin_name`, over the given core configuration.
-// Reads the authorisation server endpoint at once, for the token refresher.
+// The context of the plug-in registered as `plugin_name`, over the given core configuration,
+// which it borrows: the configuration outlives the context. Reads the authorisation server
+// endpoint at once, for the token refresher.
 std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
-                                                std::shared_ptr<configuration::ReadWriter> core_config);
+                                                configuration::ReadWriter& core_config);
 // The same with a given token refresher (tests give a fake one).
 std::unique_ptr<PluginContext> NewPluginContext(const std::string& plugin_name,
-                                                std::shared_ptr<configuration::ReadWriter> core_config,
+                                                configuration::ReadWriter& core_config,
                                                 std::unique_ptr<token_refresher::TokenRefresher> refresher);
 
 }  // namespace offerdesk::common::plugin

@@ -17,7 +17,7 @@ int ExitStatusForFailure(const errors::Failure& failure, std::ostream& out) {
 
 int PluginRunner::Run(Plugin& plugin, const std::vector<std::string>& args) {
   const std::string name = plugin.GetMetadata().Name;
-  auto context = NewPluginContext(name, config_);
+  auto context = NewPluginContext(name, *config_);
   return plugin.Run(*context, args);
 }
 

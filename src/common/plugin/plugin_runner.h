@@ -20,11 +20,12 @@ int ExitStatusForFailure(const errors::Failure& failure, std::ostream& out);
 // plug-in context and calls the plug-in's Run. Returns the exit status.
 class PluginRunner {
  public:
-  explicit PluginRunner(std::shared_ptr<configuration::ReadWriter> config) : config_(std::move(config)) {}
+  explicit PluginRunner(std::unique_ptr<configuration::ReadWriter> config) : config_(std::move(config)) {}
   int Run(Plugin& plugin, const std::vector<std::string>& args);
 
  private:
-  std::shared_ptr<configuration::ReadWriter> config_;
+  // The run's core configuration, which the plug-in context borrows.
+  std::unique_ptr<configuration::ReadWriter> config_;
 };
 
 // The command run of the host protocol: a fresh core configuration store and a runner. The one

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "common/cli/app.h"
 #include "common/orrivan/configuration/core_config/core_config.h"
 #include "common/orrivan/terminal/ui.h"
@@ -10,22 +8,25 @@
 namespace offerdesk::plugin::commands {
 
 // What every catalog command holds: the UI it talks through, the plug-in context and the core
-// configuration store. A command object lives for one run; Run either completes, or ends the
-// command through the UI's failure operations or a guard.
+// configuration store, all borrowed from what outlives the command. A command object lives for
+// one run; Run either completes, or ends the command through the UI's failure operations or a
+// guard.
 class Command {
  public:
-  Command(std::shared_ptr<common::terminal::UI> ui, common::plugin::PluginContext& context,
-          std::shared_ptr<common::configuration::ReadWriter> coreConfig)
-      : ui_(std::move(ui)), context_(context), core_config_(std::move(coreConfig)) {}
+  Command(common::terminal::UI& ui, common::plugin::PluginContext& context,
+          common::configuration::ReadWriter& coreConfig)
+      : ui_(ui), context_(context), core_config_(coreConfig) {}
   virtual ~Command() = default;
 
   virtual void Run(const common::cli::Context& cliContext) = 0;
 
  protected:
-  std::shared_ptr<common::terminal::UI> ui_;
+  // The process-wide UI.
+  common::terminal::UI& ui_;
   // Owned by the runner, which outlives every command.
   common::plugin::PluginContext& context_;
-  std::shared_ptr<common::configuration::ReadWriter> core_config_;
+  // Owned by the run's dependency container, which outlives every command.
+  common::configuration::ReadWriter& core_config_;
 };
 
 }  // namespace offerdesk::plugin::commands

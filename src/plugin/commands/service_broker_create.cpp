@@ -14,28 +14,27 @@ using common::terminal::EntityNameColor;
 using i18n::T;
 
 void ServiceBrokerCreate::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 1, *ui_);
-  RequireEndpointAndLogin(context_, *ui_);
+  RequireArgumentCount(cliContext, 1, ui_);
+  RequireEndpointAndLogin(context_, ui_);
 
-  const nlohmann::json broker = marshalJsonInCommand(cliContext.Args()[0], *ui_);
-  checkBrokerDocument(broker, *ui_);
+  const nlohmann::json broker = marshalJsonInCommand(cliContext.Args()[0], ui_);
+  checkBrokerDocument(broker, ui_);
   // checkBrokerDocument has made sure "name" is a non-empty string. The document may come from
   // someone else: its name is shown with its controls made visible.
   const std::string& brokerName = broker.at("name").get_ref<const std::string&>();
   const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(VisibleText(brokerName))}};
 
-  ui_->Say(T("Creating service broker '{{.ServiceBrokerName}}'...", values));
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
+  ui_.Say(T("Creating service broker '{{.ServiceBrokerName}}'...", values));
+  auto repository = api::NewCatalogRepository(core_config_, context_);
   const auto created = repository->CreateServiceBroker(broker, cliContext.Bool("no-billing"));
   // The server's own text is not shown: it may be anything from a proxy's page to a stack trace.
   if (!created) {
-    ui_->Failed("\n" +
-                T("A server error occurred while creating the service broker.\nCheck your JSON file or "
-                  "data, and try again later. If the problem continues, go to Support."));
+    ui_.Failed("\n" + T("A server error occurred while creating the service broker.\nCheck your JSON file or "
+                        "data, and try again later. If the problem continues, go to Support."));
   }
 
   PrintBrokerResult(
-      *ui_, created->Warnings, T("Service broker '{{.ServiceBrokerName}}' was created.", values),
+      ui_, created->Warnings, T("Service broker '{{.ServiceBrokerName}}' was created.", values),
       T("Service broker '{{.ServiceBrokerName}}' was created with the following warnings:", values));
 }
 

@@ -12,18 +12,18 @@ using common::terminal::EntityNameColor;
 using i18n::T;
 
 void ServiceBrokerDelete::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 1, *ui_);
-  RequireEndpointAndLogin(context_, *ui_);
+  RequireArgumentCount(cliContext, 1, ui_);
+  RequireEndpointAndLogin(context_, ui_);
 
   const std::string& brokerName = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"ServiceBrokerName", EntityNameColor(brokerName)}};
-  ConfirmAndDelete(cliContext, *ui_,
+  ConfirmAndDelete(cliContext, ui_,
                    {T("Are you sure you want to delete the service broker '{{.ServiceBrokerName}}'?", values),
                     T("Deleting service broker '{{.ServiceBrokerName}}'...", values),
                     T("Service broker '{{.ServiceBrokerName}}' was deleted.", values)},
                    [&] {
                      // No lookup first: the service itself reports a broker it does not know.
-                     auto repository = api::NewCatalogRepository(*core_config_, context_);
+                     auto repository = api::NewCatalogRepository(core_config_, context_);
                      return repository->DeleteServiceBroker(brokerName);
                    });
 }

@@ -16,24 +16,24 @@ using common::terminal::EntityNameColor;
 using i18n::T;
 
 void ServiceOffering::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 1, *ui_);
-  RequireEndpointAndLogin(context_, *ui_);
+  RequireArgumentCount(cliContext, 1, ui_);
+  RequireEndpointAndLogin(context_, ui_);
 
   const std::string& offeringLabel = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"ServiceOfferingLabel", EntityNameColor(offeringLabel)}};
-  ui_->Say(T("Getting the info of service offering '{{.ServiceOfferingLabel}}'...", values));
+  ui_.Say(T("Getting the info of service offering '{{.ServiceOfferingLabel}}'...", values));
 
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
+  auto repository = api::NewCatalogRepository(core_config_, context_);
   const auto found = repository->FindServiceOfferingByLabel(offeringLabel);
-  if (!found) ui_->Failed(found.error().Message());
+  if (!found) ui_.Failed(found.error().Message());
   if (!found->has_value())
-    ui_->Failed(T("Service offering '{{.ServiceOfferingLabel}}' was not found.", values));
+    ui_.Failed(T("Service offering '{{.ServiceOfferingLabel}}' was not found.", values));
   printResponse(**found);
 }
 
 void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringInfo) {
-  ui_->Ok();
-  offering_table_ = ui_->Table({"", ""});
+  ui_.Ok();
+  offering_table_ = ui_.Table({"", ""});
 
   const auto& metadata = offeringInfo.Metadata;
   const auto& entity = offeringInfo.Entity;
@@ -59,7 +59,7 @@ void ServiceOffering::printResponse(const models::ServiceOfferingInfo& offeringI
   addFieldToTable(T("Long Description:"), entity.LongDescription);
 
   offering_table_->Print();
-  ui_->Say("");
+  ui_.Say("");
 }
 
 void ServiceOffering::addFieldToTable(const std::string& label, const std::string& text) {

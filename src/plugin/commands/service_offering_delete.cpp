@@ -12,17 +12,17 @@ using common::terminal::EntityNameColor;
 using i18n::T;
 
 void ServiceOfferingDelete::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 1, *ui_);
-  RequireEndpointAndLogin(context_, *ui_);
+  RequireArgumentCount(cliContext, 1, ui_);
+  RequireEndpointAndLogin(context_, ui_);
 
   const std::string& offeringLabel = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"OfferingLabel", EntityNameColor(offeringLabel)}};
-  ConfirmAndDelete(cliContext, *ui_,
+  ConfirmAndDelete(cliContext, ui_,
                    {T("Are you sure you want to delete the service offering '{{.OfferingLabel}}'?", values),
                     T("Deleting service offering '{{.OfferingLabel}}'...", values),
                     T("Service offering '{{.OfferingLabel}}' was deleted.", values)},
                    [&] {
-                     auto repository = api::NewCatalogRepository(*core_config_, context_);
+                     auto repository = api::NewCatalogRepository(core_config_, context_);
                      return repository->DeleteServiceOffering(offeringLabel);
                    });
 }

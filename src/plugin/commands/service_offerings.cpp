@@ -16,15 +16,15 @@ using i18n::T;
 
 void ServiceOfferings::Run(const common::cli::Context& cliContext) {
   // Positional arguments are ignored.
-  RequireEndpointAndLogin(context_, *ui_);
-  ui_->Say(T("Listing Orrivan public service offerings..."));
+  RequireEndpointAndLogin(context_, ui_);
+  ui_.Say(T("Listing Orrivan public service offerings..."));
 
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
+  auto repository = api::NewCatalogRepository(core_config_, context_);
   auto offerings = repository->GetServiceOfferings();
-  if (!offerings) ui_->Failed(offerings.error().Message());
+  if (!offerings) ui_.Failed(offerings.error().Message());
 
   if (offerings->empty()) {
-    ui_->Say(T("No public service offerings were found.") + "\n");
+    ui_.Say(T("No public service offerings were found.") + "\n");
     return;
   }
   printResponse(std::move(*offerings), cliContext.Bool("d"));
@@ -32,7 +32,7 @@ void ServiceOfferings::Run(const common::cli::Context& cliContext) {
 
 void ServiceOfferings::printResponse(std::vector<models::ServiceOfferingInfo> offeringsInfo,
                                      bool showDescription) {
-  ui_->Say("");
+  ui_.Say("");
   std::vector<std::string> headings = {T("Label"),    T("Provider"),        T("Version"), T("Active"),
                                        T("Bindable"), T("Plan Updateable"), T("Created"), T("Updated")};
   if (showDescription) {
@@ -42,7 +42,7 @@ void ServiceOfferings::printResponse(std::vector<models::ServiceOfferingInfo> of
   // Translated once, not once per row.
   const std::string yes = T("Yes");
   const std::string no = T("No");
-  auto table = ui_->Table(std::move(headings));
+  auto table = ui_.Table(std::move(headings));
   for (auto& offering : offeringsInfo) {
     auto& entity = offering.Entity;
     std::vector<std::string> row;
@@ -62,7 +62,7 @@ void ServiceOfferings::printResponse(std::vector<models::ServiceOfferingInfo> of
     table->AddRow(std::move(row));
   }
   table->Print();
-  ui_->Say("");
+  ui_.Say("");
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -12,17 +12,17 @@ using common::terminal::EntityNameColor;
 using i18n::T;
 
 void TemplateDeregister::Run(const common::cli::Context& cliContext) {
-  RequireArgumentCount(cliContext, 1, *ui_);
-  RequireEndpointAndLogin(context_, *ui_);
+  RequireArgumentCount(cliContext, 1, ui_);
+  RequireEndpointAndLogin(context_, ui_);
 
   const std::string& templateId = cliContext.Args()[0];
   const i18n::TemplateValues values = {{"TemplateID", EntityNameColor(templateId)}};
   // No done line: "OK" says it all for a deregistration.
-  ConfirmAndDelete(cliContext, *ui_,
+  ConfirmAndDelete(cliContext, ui_,
                    {T("Are you sure you want to deregister the template '{{.TemplateID}}'?", values),
                     T("Deregistering template '{{.TemplateID}}'...", values), std::nullopt},
                    [&] {
-                     auto repository = api::NewCatalogRepository(*core_config_, context_);
+                     auto repository = api::NewCatalogRepository(core_config_, context_);
                      return repository->DeregisterTemplate(templateId);
                    });
 }

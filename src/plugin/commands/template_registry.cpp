@@ -13,22 +13,22 @@ using i18n::T;
 void TemplateRegistry::Run(const common::cli::Context& cliContext) {
   // Positional arguments are ignored.
   (void)cliContext;
-  RequireEndpointAndLogin(context_, *ui_);
-  ui_->Say(T("Listing Orrivan template registry..."));
+  RequireEndpointAndLogin(context_, ui_);
+  ui_.Say(T("Listing Orrivan template registry..."));
 
-  auto repository = api::NewCatalogRepository(*core_config_, context_);
+  auto repository = api::NewCatalogRepository(core_config_, context_);
   const auto registries = repository->GetTemplateRegistries();
-  if (!registries) ui_->Failed(registries.error().Message());
+  if (!registries) ui_.Failed(registries.error().Message());
 
   if (registries->empty()) {
-    ui_->Say(T("Template registry was empty."));
+    ui_.Say(T("Template registry was empty."));
     return;
   }
-  ui_->Say("");
-  auto table = ui_->Table({T("ID"), T("URL")});
+  ui_.Say("");
+  auto table = ui_.Table({T("ID"), T("URL")});
   for (const auto& [id, url] : *registries) table->Add(VisibleText(id), VisibleText(url));
   table->Print();
-  ui_->Say("");
+  ui_.Say("");
 }
 
 }  // namespace offerdesk::plugin::commands

@@ -34,15 +34,16 @@ common::plugin::PluginMetadata CatalogPlugin::GetMetadata() {
 }
 
 int CatalogPlugin::Run(PluginContext& context, const std::vector<std::string>& args) {
+  // Outlives the parser, and with it every command, which borrows its core configuration.
   auto dependency = common::dependency::NewDependency();
-  auto core_config = dependency->CoreConfig();
+  auto& core_config = dependency->CoreConfig();
 
   common::cli::App app("orrivan catalog", kCatalogParserVersion, std::cout, std::cerr);
   app.SetHelpTitles(CommandHelpTitles());
   for (const auto& command : COMMANDS) {
     common::cli::CommandSpec parser_command = command.ParserCommand();
     parser_command.Action = [factory = command.factory, &context,
-                             core_config](const common::cli::Context& cli_context) {
+                             &core_config](const common::cli::Context& cli_context) {
       factory(common::terminal::StdUI(), context, core_config)->Run(cli_context);
     };
     app.AddCommand(std::move(parser_command));

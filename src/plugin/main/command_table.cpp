@@ -40,10 +40,9 @@ common::cli::CommandSpec CommandRow::ParserCommand() const {
 namespace {
 
 template <class CommandType>
-std::unique_ptr<commands::Command> Build(std::shared_ptr<common::terminal::UI> ui,
-                                         common::plugin::PluginContext& context,
-                                         std::shared_ptr<common::configuration::ReadWriter> coreConfig) {
-  return std::make_unique<CommandType>(std::move(ui), context, std::move(coreConfig));
+std::unique_ptr<commands::Command> Build(common::terminal::UI& ui, common::plugin::PluginContext& context,
+                                         common::configuration::ReadWriter& coreConfig) {
+  return std::make_unique<CommandType>(ui, context, coreConfig);
 }
 
 // The row of the command carried out by a `CommandType` object.

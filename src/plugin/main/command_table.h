@@ -13,9 +13,9 @@
 namespace offerdesk::plugin::main {
 
 // Makes the command object of one run from what the run lends it.
-using CommandFactory = std::unique_ptr<commands::Command> (*)(
-    std::shared_ptr<common::terminal::UI>, common::plugin::PluginContext&,
-    std::shared_ptr<common::configuration::ReadWriter>);
+using CommandFactory = std::unique_ptr<commands::Command> (*)(common::terminal::UI&,
+                                                              common::plugin::PluginContext&,
+                                                              common::configuration::ReadWriter&);
 
 // Everything about one command in one row: what the host lists (name, namespace, translated
 // description and usage, flags), which is also what the command's help shows, and the factory

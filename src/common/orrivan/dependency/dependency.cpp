@@ -16,28 +16,27 @@ class DependencyImpl : public Dependency {
   // trace file, and the logger in place before the run comes back.
   ~DependencyImpl() override { trace::SetLogger(std::move(previous_logger_)); }
 
-  void InstallLogger(std::shared_ptr<trace::Printer> logger) {
-    previous_logger_ = trace::Logger();
-    trace::SetLogger(std::move(logger));
+  void InstallLogger(std::unique_ptr<trace::Printer> logger) {
+    previous_logger_ = trace::SetLogger(std::move(logger));
   }
 
-  std::shared_ptr<terminal::UI> UI() override {
+  terminal::UI& UI() override {
     if (!ui_) ui_ = terminal::NewUI(std::cin, std::cout);
-    return ui_;
+    return *ui_;
   }
 
-  std::shared_ptr<configuration::ReadWriter> CoreConfig() override {
+  configuration::ReadWriter& CoreConfig() override {
     if (!core_config_) {
       core_config_ = configuration::NewCoreConfig(
           [](const errors::Error& error) { throw errors::Failure("Config error: " + error.Message()); });
     }
-    return core_config_;
+    return *core_config_;
   }
 
  private:
-  std::shared_ptr<terminal::UI> ui_;
-  std::shared_ptr<configuration::ReadWriter> core_config_;
-  std::shared_ptr<trace::Printer> previous_logger_;
+  std::unique_ptr<terminal::UI> ui_;
+  std::unique_ptr<configuration::ReadWriter> core_config_;
+  std::unique_ptr<trace::Printer> previous_logger_;
 };
 
 }  // namespace
@@ -45,11 +44,11 @@ class DependencyImpl : public Dependency {
 std::unique_ptr<Dependency> NewDependency() {
   auto dependency = std::make_unique<DependencyImpl>();
 
-  terminal::SetUserAskedForColors(dependency->CoreConfig()->ColorEnabled());
+  terminal::SetUserAskedForColors(dependency->CoreConfig().ColorEnabled());
   terminal::InitColorSupport();
 
   std::string trace = helpers::Getenv(trace::kTraceEnvironmentVariable);
-  if (trace.empty()) trace = dependency->CoreConfig()->Trace();
+  if (trace.empty()) trace = dependency->CoreConfig().Trace();
   dependency->InstallLogger(trace::NewLogger(trace));
   return dependency;
 }

@@ -8,16 +8,17 @@
 namespace offerdesk::common::dependency {
 
 // The shared service objects of one command run, each built on first request and handed out
-// the same afterwards. Creating the container also does the run's process-wide set-up: the
-// colour choice and the trace logger.
+// the same afterwards. The container owns them and outlives every command of the run, which
+// borrows them. Creating the container also does the run's process-wide set-up: the colour
+// choice and the trace logger.
 class Dependency {
  public:
   virtual ~Dependency() = default;
   // A terminal UI over standard input and standard output.
-  virtual std::shared_ptr<terminal::UI> UI() = 0;
+  virtual terminal::UI& UI() = 0;
   // The container's core configuration store. Its load and save failures end the run with
   // "Config error: <message>".
-  virtual std::shared_ptr<configuration::ReadWriter> CoreConfig() = 0;
+  virtual configuration::ReadWriter& CoreConfig() = 0;
 };
 
 // Makes the container and runs its set-up: loads the core configuration (creating it when

@@ -90,9 +90,9 @@ class TerminalUI : public UI {
     SayMessage(FailureColor("FAILED"));
     SayMessage(message);
     SayMessage("");
-    const auto logger = trace::Logger();
-    logger->Print("FAILED");
-    logger->Print(Decolorize(message));
+    auto& logger = trace::Logger();
+    logger.Print("FAILED");
+    logger.Print(Decolorize(message));
   }
 
   void PromptMessage(const std::string& message) override { SayMessage(PromptColor(message)); }
@@ -110,8 +110,8 @@ class TerminalUI : public UI {
   InputEchoFactory echo_;
 };
 
-std::shared_ptr<UI>& stdUI() {
-  static std::shared_ptr<UI> ui = NewUI(std::cin, std::cout);
+std::unique_ptr<UI>& stdUI() {
+  static std::unique_ptr<UI> ui = NewUI(std::cin, std::cout);
   return ui;
 }
 
@@ -129,8 +129,8 @@ std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, InputEchoFactory 
   return std::make_unique<TerminalUI>(in, wrapStandardStreams(out), std::move(echo));
 }
 
-std::shared_ptr<UI> StdUI() { return stdUI(); }
+UI& StdUI() { return *stdUI(); }
 
-void SetStdUI(std::shared_ptr<UI> ui) { stdUI() = std::move(ui); }
+std::unique_ptr<UI> SetStdUI(std::unique_ptr<UI> ui) { return std::exchange(stdUI(), std::move(ui)); }
 
 }  // namespace offerdesk::common::terminal

@@ -113,9 +113,11 @@ class UI {
 // AskForPassword; by default that of standard input.
 std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, InputEchoFactory echo = {});
 
-// The process-wide UI over standard input and standard output.
-std::shared_ptr<UI> StdUI();
-// Replaces the process-wide UI (a test's own, for example).
-void SetStdUI(std::shared_ptr<UI> ui);
+// The process-wide UI over standard input and standard output. The slot owns it; a command
+// borrows it for its run.
+UI& StdUI();
+// Replaces the process-wide UI (a test's own, for example) and hands back the one it replaces,
+// so that it can be put back.
+std::unique_ptr<UI> SetStdUI(std::unique_ptr<UI> ui);
 
 }  // namespace offerdesk::common::terminal

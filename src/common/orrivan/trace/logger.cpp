@@ -1,5 +1,7 @@
 #include "common/orrivan/trace/logger.h"
 
+#include <utility>
+
 #include "common/helpers/ascii.h"
 
 namespace offerdesk::common::trace {
@@ -40,18 +42,18 @@ std::unique_ptr<Printer> NewStreamLogger(std::ostream& out) {
 namespace {
 
 // Set by the run's set-up and read afterwards, on the program's one thread.
-std::shared_ptr<Printer>& slot() {
-  static std::shared_ptr<Printer> logger = std::make_shared<NullLogger>();
+std::unique_ptr<Printer>& slot() {
+  static std::unique_ptr<Printer> logger = std::make_unique<NullLogger>();
   return logger;
 }
 
 }  // namespace
 
-std::shared_ptr<Printer> Logger() { return slot(); }
+Printer& Logger() { return *slot(); }
 
-void SetLogger(std::shared_ptr<Printer> logger) {
-  if (!logger) logger = std::make_shared<NullLogger>();
-  slot() = std::move(logger);
+std::unique_ptr<Printer> SetLogger(std::unique_ptr<Printer> logger) {
+  if (!logger) logger = std::make_unique<NullLogger>();
+  return std::exchange(slot(), std::move(logger));
 }
 
 }  // namespace offerdesk::common::trace

@@ -42,7 +42,10 @@ std::unique_ptr<Printer> NewFileLogger(const std::string& path);
 std::unique_ptr<Printer> NewStreamLogger(std::ostream& out);
 
 // The process-wide trace logger: a NullLogger until the run's set-up installs the configured one.
-std::shared_ptr<Printer> Logger();
-void SetLogger(std::shared_ptr<Printer> logger);
+// The slot owns it; callers borrow it for one use and do not keep it past a SetLogger.
+Printer& Logger();
+// Installs `logger` (a NullLogger when null) and hands back the one it replaces, so that a
+// caller can put that one back later.
+std::unique_ptr<Printer> SetLogger(std::unique_ptr<Printer> logger);
 
 }  // namespace offerdesk::common::trace

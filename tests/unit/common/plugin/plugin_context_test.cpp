@@ -25,7 +25,7 @@ using testing::ScopedEnv;
 struct ContextFixture {
   testing::TempDir home;
   ScopedEnv env;
-  std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
+  FakeCoreConfig config;
   FakeRefresher* refresher = nullptr;
   std::unique_ptr<PluginContext> context;
 
@@ -40,9 +40,9 @@ struct ContextFixture {
 
 TEST(PluginContextTest, TraceAndColorTakeTheEnvironmentOnlyWhenNonEmpty) {
   ContextFixture f;
-  f.config->trace = "/tmp/configured.log";
-  f.config->color_enabled = "false";
-  f.config->locale = "fr_FR";
+  f.config.trace = "/tmp/configured.log";
+  f.config.color_enabled = "false";
+  f.config.locale = "fr_FR";
   EXPECT_EQ(f.context->Trace(), "/tmp/configured.log");
   EXPECT_EQ(f.context->ColorEnabled(), "false");
   f.env.Set("ORRIVAN_TRACE", "true").Set("ORRIVAN_COLOR", "true");
@@ -59,27 +59,27 @@ TEST(PluginContextTest, PluginDirectoryAndOrganisationCopies) {
   EXPECT_EQ(f.context->PluginDirectory(),
             (f.home / testing::NativeSeparators(".orrivan/plugins/offerdesk")).string());
   EXPECT_EQ(f.context->CurrentOrg(), Organization{});
-  f.config->organization_fields = {"org-guid", "org", {"q-guid", "quota", 1024, 512, 10, 20, true, 7}};
-  f.config->space_fields = {"space-guid", "dev", true};
+  f.config.organization_fields = {"org-guid", "org", {"q-guid", "quota", 1024, 512, 10, 20, true, 7}};
+  f.config.space_fields = {"space-guid", "dev", true};
   EXPECT_EQ(f.context->CurrentOrg().QuotaDefinition.AppInstanceLimit, 7);
-  EXPECT_EQ(f.context->CurrentOrg(), f.config->organization_fields);
+  EXPECT_EQ(f.context->CurrentOrg(), f.config.organization_fields);
   EXPECT_TRUE(f.context->CurrentSpace().AllowSSH);
 }
 
 TEST(PluginContextTest, TokenRefreshStoresBothTokensOnlyOnSuccess) {
   ContextFixture f;
-  f.config->access_token = "bearer old";
-  f.config->refresh_token = "old-refresh";
+  f.config.access_token = "bearer old";
+  f.config.refresh_token = "old-refresh";
   f.refresher->failure = errors::Error(errors::Kind::kInvalidToken, "Invalid auth token: expired");
   EXPECT_FALSE(f.context->TokenRefresh().has_value());
-  EXPECT_EQ(f.config->access_token, "bearer old");
-  EXPECT_EQ(f.config->refresh_token, "old-refresh");
+  EXPECT_EQ(f.config.access_token, "bearer old");
+  EXPECT_EQ(f.config.refresh_token, "old-refresh");
 
   f.refresher->failure.reset();
   EXPECT_EQ(f.context->TokenRefresh().value(), "bearer new-access");
   EXPECT_EQ(f.refresher->seen, "old-refresh");
-  EXPECT_EQ(f.config->access_token, "bearer new-access");
-  EXPECT_EQ(f.config->refresh_token, "new-refresh");
+  EXPECT_EQ(f.config.access_token, "bearer new-access");
+  EXPECT_EQ(f.config.refresh_token, "new-refresh");
 }
 
 TEST(PluginRunnerTest, FailuresBecomeExitStatuses) {

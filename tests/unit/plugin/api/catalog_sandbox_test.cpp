@@ -46,7 +46,7 @@ class CatalogAgainstSandboxTest : public ::testing::TestWithParam<bool> {
                            service_->token_url(), service_->access_token(), service_->refresh_token())));
     config_ = common::configuration::NewCoreConfig(
         [](const common::errors::Error& error) { FAIL() << "configuration: " << error.Message(); });
-    context_ = common::plugin::NewPluginContext("offerdesk", config_);
+    context_ = common::plugin::NewPluginContext("offerdesk", *config_);
     repository_ = NewCatalogRepository(*config_, *context_);
     service_->ResetCounts();
   }
@@ -64,7 +64,7 @@ class CatalogAgainstSandboxTest : public ::testing::TestWithParam<bool> {
   testing::TempDir home_;
   testing::ScopedEnv env_;
   std::unique_ptr<CatalogService> service_;
-  std::shared_ptr<common::configuration::ReadWriter> config_;
+  std::unique_ptr<common::configuration::ReadWriter> config_;
   std::unique_ptr<common::plugin::PluginContext> context_;
   std::unique_ptr<CatalogRepository> repository_;
 };

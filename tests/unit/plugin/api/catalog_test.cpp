@@ -30,7 +30,7 @@ constexpr char kProvisioning[] = "https://provision-catalog.eu.example.com";
 struct Repository {
   testing::TempDir home;
   testing::ScopedEnv env;
-  std::shared_ptr<testing::FakeCoreConfig> config = std::make_shared<testing::FakeCoreConfig>();
+  testing::FakeCoreConfig config;
   std::unique_ptr<common::plugin::PluginContext> context;
   FakeTransport* transport = nullptr;  // the repository's client owns it
   std::unique_ptr<CatalogRepository> repository;
@@ -41,16 +41,16 @@ struct Repository {
         .Unset(std::string(kConsoleApiEndpointEnvironmentVariable))
         .Unset(std::string(kBSSCatalogApiEndpointEnvironmentVariable))
         .Unset(std::string(kServiceBrokerEndpointEnvironmentVariable));
-    config->api_endpoint = "https://api.eu.example.com";
-    config->api_version = "3.1";
-    config->access_token = "bearer tok";
-    config->locale = "en_US";
+    config.api_endpoint = "https://api.eu.example.com";
+    config.api_version = "3.1";
+    config.access_token = "bearer tok";
+    config.locale = "en_US";
     context = common::plugin::NewPluginContext("offerdesk", config);
     auto owned = std::make_unique<FakeTransport>(std::move(handler));
     transport = owned.get();
     common::authenticated::Presentation presentation;
     repository = NewCatalogRepository(
-        *config, *context, common::authenticated::NewRESTClient(*config, presentation, std::move(owned)));
+        config, *context, common::authenticated::NewRESTClient(config, presentation, std::move(owned)));
   }
 
   CatalogRepository* operator->() { return repository.get(); }
@@ -200,7 +200,7 @@ TEST(CatalogRequestTest, EndpointsComeFromTheirSourcesInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.consoleEnv + " | " + c.configured + " | " + c.bssEnv + " | " + c.apiEndpoint);
     Repository repo(Answer(404, ""));
-    repo.config->api_endpoint = c.apiEndpoint;
+    repo.config.api_endpoint = c.apiEndpoint;
     if (!c.consoleEnv.empty())
       repo.env.Set(std::string(kConsoleApiEndpointEnvironmentVariable), c.consoleEnv);
     if (!c.bssEnv.empty()) repo.env.Set(std::string(kBSSCatalogApiEndpointEnvironmentVariable), c.bssEnv);
@@ -217,7 +217,7 @@ TEST(CatalogRequestTest, EndpointsComeFromTheirSourcesInOrder) {
 // sent, and detection answers false after its two attempts.
 TEST(CatalogRequestTest, NoEndpointFailsWithoutSending) {
   Repository repo(Answer(200, "{}"));
-  repo.config->api_endpoint.clear();
+  repo.config.api_endpoint.clear();
   EXPECT_FALSE(repo->GetTemplateRegistries());
   EXPECT_FALSE(repo->IsBSSEnabled());
   EXPECT_TRUE(repo.transport->requests.empty());

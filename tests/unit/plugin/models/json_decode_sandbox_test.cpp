@@ -34,11 +34,11 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 }
 
 common::rest::Client Answering(std::string body) {
-  auto transport = std::make_shared<offerdesk::testing::FakeTransport>(
+  auto transport = std::make_unique<offerdesk::testing::FakeTransport>(
       [body = std::move(body)](const common::http::HttpRequest&) -> Expected<common::http::HttpResponse> {
         return offerdesk::testing::MakeResponse(200, body);
       });
-  return common::rest::Client{std::make_unique<common::http::HttpClient>(transport), {}};
+  return common::rest::Client{std::make_unique<common::http::HttpClient>(std::move(transport)), {}};
 }
 
 // The offering list read straight from the text, as the catalog client reads it.

@@ -301,18 +301,19 @@ class CoreConfig final : public ReadWriter {
   std::shared_mutex lock_;
   OrrivanConfigData data_;
   std::unique_ptr<Persistor> persistor_;
+  // Shared with each login operation while it runs: ReloadCFConfig may swap it meanwhile.
   std::shared_ptr<LoginStore> cf_;
 };
 
 }  // namespace
 
-std::shared_ptr<ReadWriter> NewCoreConfig(ErrorHandler error_handler) {
+std::unique_ptr<ReadWriter> NewCoreConfig(ErrorHandler error_handler) {
   return NewCoreConfigFromPath(ConfigFilePath(), std::move(error_handler));
 }
 
-std::shared_ptr<ReadWriter> NewCoreConfigFromPath(std::string path, ErrorHandler error_handler) {
+std::unique_ptr<ReadWriter> NewCoreConfigFromPath(std::string path, ErrorHandler error_handler) {
   if (!error_handler) throw std::invalid_argument("NewCoreConfigFromPath: an error handler is required");
-  return std::make_shared<CoreConfig>(std::move(path), std::move(error_handler));
+  return std::make_unique<CoreConfig>(std::move(path), std::move(error_handler));
 }
 
 }  // namespace offerdesk::common::configuration

@@ -124,9 +124,9 @@ class ReadWriter : public Reader {
 };
 
 // The store on the core configuration file ConfigFilePath(), with its login store.
-std::shared_ptr<ReadWriter> NewCoreConfig(ErrorHandler error_handler);
+std::unique_ptr<ReadWriter> NewCoreConfig(ErrorHandler error_handler);
 // The store on a given core configuration file path. Reads nothing yet. The error handler is
 // required: an empty one throws std::invalid_argument.
-std::shared_ptr<ReadWriter> NewCoreConfigFromPath(std::string path, ErrorHandler error_handler);
+std::unique_ptr<ReadWriter> NewCoreConfigFromPath(std::string path, ErrorHandler error_handler);
 
 }  // namespace offerdesk::common::configuration

@@ -21,7 +21,7 @@ bool IsRedirect(int status) {
 
 }  // namespace
 
-HttpClient::HttpClient(std::shared_ptr<Transport> transport, std::chrono::milliseconds timeout)
+HttpClient::HttpClient(std::unique_ptr<Transport> transport, std::chrono::milliseconds timeout)
     : transport_(std::move(transport)), timeout_(timeout) {}
 
 errors::Expected<HttpResponse> HttpClient::Do(HttpRequest request) {

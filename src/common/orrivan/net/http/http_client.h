@@ -25,7 +25,7 @@ inline constexpr int kMaxRedirects = 10;
 // The time limit, when not zero, covers the whole exchange including every hop.
 class HttpClient {
  public:
-  explicit HttpClient(std::shared_ptr<Transport> transport,
+  explicit HttpClient(std::unique_ptr<Transport> transport,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
   errors::Expected<HttpResponse> Do(HttpRequest request);
@@ -34,7 +34,7 @@ class HttpClient {
   std::chrono::milliseconds timeout() const { return timeout_; }
 
  private:
-  std::shared_ptr<Transport> transport_;
+  std::unique_ptr<Transport> transport_;
   std::chrono::milliseconds timeout_;
 };
 

@@ -37,6 +37,6 @@ struct TransportOptions {
 // an answer whose head or body is larger than it accepts (kMaxHeadSize, max_body_bytes), and
 // never follows redirects itself (HttpClient does, so that every hop passes through the
 // layers above).
-std::shared_ptr<Transport> NewPlatformTransport(TransportOptions options = {});
+std::unique_ptr<Transport> NewPlatformTransport(TransportOptions options = {});
 
 }  // namespace offerdesk::common::http

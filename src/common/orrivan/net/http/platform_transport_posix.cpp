@@ -4,8 +4,8 @@
 
 namespace offerdesk::common::http {
 
-std::shared_ptr<Transport> NewPlatformTransport(TransportOptions options) {
-  return std::make_shared<CurlTransport>(options);
+std::unique_ptr<Transport> NewPlatformTransport(TransportOptions options) {
+  return std::make_unique<CurlTransport>(options);
 }
 
 }  // namespace offerdesk::common::http

@@ -4,8 +4,8 @@
 
 namespace offerdesk::common::http {
 
-std::shared_ptr<Transport> NewPlatformTransport(TransportOptions options) {
-  return std::make_shared<WinHttpTransport>(options);
+std::unique_ptr<Transport> NewPlatformTransport(TransportOptions options) {
+  return std::make_unique<WinHttpTransport>(options);
 }
 
 }  // namespace offerdesk::common::http

@@ -91,8 +91,7 @@ std::string DumpResponse(const HttpResponse& response) {
 }
 
 errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& request) {
-  auto logger_ptr = trace::Logger();
-  auto& logger = *logger_ptr;
+  auto& logger = trace::Logger();
   // Nothing would be written: spare the copies and the masking of large bodies.
   if (!logger.Enabled()) return rt_->RoundTrip(request);
   const auto start_wall = std::chrono::system_clock::now();

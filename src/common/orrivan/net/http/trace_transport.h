@@ -24,12 +24,12 @@ namespace offerdesk::common::http {
 // request record.
 class TraceLoggingTransport : public Transport {
  public:
-  explicit TraceLoggingTransport(std::shared_ptr<Transport> rt) : rt_(std::move(rt)) {}
+  explicit TraceLoggingTransport(std::unique_ptr<Transport> rt) : rt_(std::move(rt)) {}
 
   errors::Expected<HttpResponse> RoundTrip(HttpRequest& request) override;
 
  private:
-  std::shared_ptr<Transport> rt_;
+  std::unique_ptr<Transport> rt_;
 };
 
 // The request as a server receives it: request line, Host, headers sorted by name, an empty

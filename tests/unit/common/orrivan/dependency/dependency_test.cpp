@@ -29,8 +29,8 @@ TEST(DependencyTest, TraceSettingFromEnvironmentWinsOverConfiguration) {
     env.Set("ORRIVAN_HOME", home.str()).Set("CF_HOME", home.str()).Set("ORRIVAN_TRACE", c.env);
     testing::WriteFile(home / ".orrivan/config.json", "{\"Trace\": \"" + c.configured + "\"}");
     auto dependency = NewDependency();
-    EXPECT_EQ(trace::Logger()->Enabled(), c.enabled) << c.env << "/" << c.configured;
-    EXPECT_EQ(dependency->CoreConfig(), dependency->CoreConfig());
+    EXPECT_EQ(trace::Logger().Enabled(), c.enabled) << c.env << "/" << c.configured;
+    EXPECT_EQ(&dependency->CoreConfig(), &dependency->CoreConfig());
     trace::SetLogger(nullptr);
   }
 }

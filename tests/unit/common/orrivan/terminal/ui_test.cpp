@@ -236,17 +236,16 @@ TEST(UITest, TablesAndWriterUseTheUIsStream) {
 }
 
 TEST(UITest, StandardUIWritesToStandardOutput) {
-  ASSERT_NE(StdUI(), nullptr);
-  EXPECT_EQ(&StdUI()->Writer(), &std::cout);
+  EXPECT_EQ(&StdUI().Writer(), &std::cout);
   std::istringstream in;
   EXPECT_EQ(&NewUI(in, std::cerr)->Writer(), &std::cerr);
 
-  auto previous = StdUI();
   std::ostringstream out;
-  SetStdUI(NewUI(in, out));
-  StdUI()->Say("swapped");
-  SetStdUI(previous);
+  auto previous = SetStdUI(NewUI(in, out));
+  StdUI().Say("swapped");
+  SetStdUI(std::move(previous));
   EXPECT_EQ(out.str(), "swapped\n");
+  EXPECT_EQ(&StdUI().Writer(), &std::cout) << "the previous UI is back";
 }
 
 }  // namespace

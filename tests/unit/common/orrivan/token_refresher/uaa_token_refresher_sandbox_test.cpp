@@ -16,13 +16,15 @@ class UaaTokenRefresherTest : public ::testing::Test {
  protected:
   std::unique_ptr<TokenRefresher> Answering(int status, std::string body,
                                             std::string endpoint = "https://uaa.example") {
-    transport_ = std::make_shared<FakeTransport>([status, body](const http::HttpRequest&) {
+    auto transport = std::make_unique<FakeTransport>([status, body](const http::HttpRequest&) {
       return errors::Expected<http::HttpResponse>(MakeResponse(status, body));
     });
-    return NewUaaTokenRefresher(endpoint, rest::Client{std::make_unique<http::HttpClient>(transport_), {}});
+    transport_ = transport.get();
+    return NewUaaTokenRefresher(endpoint,
+                                rest::Client{std::make_unique<http::HttpClient>(std::move(transport)), {}});
   }
 
-  std::shared_ptr<FakeTransport> transport_;
+  FakeTransport* transport_ = nullptr;  // the last refresher made owns it
 };
 
 TEST_F(UaaTokenRefresherTest, SendsTheRefreshGrantAsAForm) {

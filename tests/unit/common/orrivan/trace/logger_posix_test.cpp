@@ -234,16 +234,16 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
 }
 
 TEST(LoggerTest, ProcessWideLoggerStartsSilentAndCanBeReplaced) {
-  auto initial = Logger();
-  ASSERT_NE(initial, nullptr);
-  EXPECT_NE(dynamic_cast<NullLogger*>(initial.get()), nullptr);
+  EXPECT_NE(dynamic_cast<NullLogger*>(&Logger()), nullptr);
 
   std::ostringstream out;
-  SetLogger(NewStreamLogger(out));
-  Logger()->Printf("{}", "traced");
+  auto initial = SetLogger(NewStreamLogger(out));
+  ASSERT_NE(initial, nullptr);
+  EXPECT_NE(dynamic_cast<NullLogger*>(initial.get()), nullptr) << "the replaced logger comes back";
+  Logger().Printf("{}", "traced");
   SetLogger(nullptr);
-  EXPECT_NE(dynamic_cast<NullLogger*>(Logger().get()), nullptr) << "no logger means no tracing";
-  SetLogger(initial);
+  EXPECT_NE(dynamic_cast<NullLogger*>(&Logger()), nullptr) << "no logger means no tracing";
+  SetLogger(std::move(initial));
   EXPECT_EQ(out.str(), "traced\n");
 }
 

@@ -55,7 +55,7 @@ class CoreConfigTest : public ::testing::Test {
     env_.Set("CF_HOME", (dir_ / "cf").string()).Set("HOME", (dir_ / "home").string()).Unset("ORRIVAN_HOME");
   }
 
-  std::shared_ptr<ReadWriter> Open() {
+  std::unique_ptr<ReadWriter> Open() {
     return NewCoreConfigFromPath(path_.string(),
                                  [this](const errors::Error& e) { errors_.push_back(e.Message()); });
   }

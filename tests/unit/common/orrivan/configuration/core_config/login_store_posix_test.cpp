@@ -128,7 +128,7 @@ class LoginStoreTest : public ::testing::Test {
  protected:
   LoginStoreTest() { env_.Set("CF_HOME", (dir_ / "cf").string()).Set("HOME", (dir_ / "home").string()); }
 
-  std::shared_ptr<ReadWriter> Open() {
+  std::unique_ptr<ReadWriter> Open() {
     return NewCoreConfigFromPath((dir_ / ".orrivan" / "config.json").string(),
                                  [this](const errors::Error& e) { errors_.push_back(e.Message()); });
   }

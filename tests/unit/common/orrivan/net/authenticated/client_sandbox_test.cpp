@@ -34,18 +34,18 @@ Presentation TestPresentation(std::string locale = "en_US") {
 }
 
 struct Fixture {
-  std::shared_ptr<FakeCoreConfig> config = std::make_shared<FakeCoreConfig>();
+  FakeCoreConfig config;
   FakeTransport* transport = nullptr;  // the client owns it
   std::unique_ptr<ClientWrapper> client;
   FakeRefresher* refresher = nullptr;
 
   Fixture(FakeTransport::Handler handler, std::optional<errors::Error> refresh_failure = std::nullopt) {
-    config->access_token = "bearer stale";
-    config->refresh_token = "stale-refresh";
-    config->locale = "en_US";
+    config.access_token = "bearer stale";
+    config.refresh_token = "stale-refresh";
+    config.locale = "en_US";
     auto owned = std::make_unique<FakeTransport>(std::move(handler));
     transport = owned.get();
-    client = NewRESTClient(*config, TestPresentation(), std::move(owned));
+    client = NewRESTClient(config, TestPresentation(), std::move(owned));
     auto r = std::make_unique<FakeRefresher>(
         token_refresher::RefreshedTokens{"bearer fresh", "fresh-refresh"}, std::move(refresh_failure));
     refresher = r.get();
@@ -99,8 +99,8 @@ TEST(AuthenticatedClientTest, ExpiredTokenIsRefreshedOnceAndTheRequestResent) {
   EXPECT_EQ(f.transport->requests[1].header.Get("Authorization"), "bearer fresh");
   EXPECT_EQ(f.transport->requests[1].body, R"({"a":1})");
   EXPECT_EQ(f.refresher->seen, "stale-refresh");
-  EXPECT_EQ(f.config->access_token, "bearer fresh");
-  EXPECT_EQ(f.config->refresh_token, "fresh-refresh");
+  EXPECT_EQ(f.config.access_token, "bearer fresh");
+  EXPECT_EQ(f.config.refresh_token, "fresh-refresh");
 
   // Later requests of the same client carry the refreshed token at once.
   auto again = rest::NewRequest("GET", "https://console.example.com/rest/y");
@@ -129,7 +129,7 @@ TEST(AuthenticatedClientTest, FailedRefreshNamesTheCauseAndResendsNothing) {
     EXPECT_EQ(result.error->Message(), c.text);
     EXPECT_EQ(result.StatusCode(), 401);
     EXPECT_EQ(f.transport->requests.size(), 1u);
-    EXPECT_EQ(f.config->access_token, "bearer stale");
+    EXPECT_EQ(f.config.access_token, "bearer stale");
   }
 }
 

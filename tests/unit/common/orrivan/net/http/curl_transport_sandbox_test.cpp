@@ -161,7 +161,7 @@ class CurlTransportTest : public ::testing::Test {
 };
 
 TEST_F(CurlTransportTest, OneConnectionServesEveryRequestOfAClient) {
-  HttpClient client(std::make_shared<CurlTransport>());
+  HttpClient client(std::make_unique<CurlTransport>());
   for (int i = 0; i < 20; ++i) {
     auto response = client.Do(MustRequest("GET", server_.url() + "/ping"));
     ASSERT_TRUE(response) << response.error().Message();
@@ -264,7 +264,7 @@ TEST_F(CurlTransportTest, WholeExchangeLimitEndsAnUnansweredRequest) {
        }) {
     TransportOptions options;
     options.timeout = c.transport_limit;
-    HttpClient client(std::make_shared<CurlTransport>(options), c.client_limit);
+    HttpClient client(std::make_unique<CurlTransport>(options), c.client_limit);
     auto response = client.Do(MustRequest("GET", server_.url() + "/slow"));
     ASSERT_FALSE(response) << c.name;
     EXPECT_EQ(response.error().GetKind(), errors::Kind::kTransport);

@@ -25,8 +25,8 @@ HttpRequest MustRequest(const std::string& method, const std::string& url, std::
 }
 
 // Answers the first request with a redirect and every later one with 200.
-std::shared_ptr<FakeTransport> RedirectOnce(int status, std::string location) {
-  return std::make_shared<FakeTransport>([status, location](const HttpRequest& request) {
+std::unique_ptr<FakeTransport> RedirectOnce(int status, std::string location) {
+  return std::make_unique<FakeTransport>([status, location](const HttpRequest& request) {
     if (request.url.path == "/start")
       return errors::Expected<HttpResponse>(MakeResponse(status, "", {{"Location", location}}));
     return errors::Expected<HttpResponse>(MakeResponse(200, "landed"));
@@ -48,13 +48,14 @@ TEST(HttpClientTest, RedirectsChangeMethodAndBodyByStatus) {
            Case{307, "POST", "POST", true},
            Case{308, "PUT", "PUT", true},
        }) {
-    auto transport = RedirectOnce(c.status, "/landing");
-    HttpClient client(transport);
+    auto owned = RedirectOnce(c.status, "/landing");
+    const FakeTransport& transport = *owned;  // the client owns it
+    HttpClient client(std::move(owned));
     auto response = client.Do(MustRequest(c.method, "https://api.example/start", "{\"a\":1}"));
     ASSERT_TRUE(response) << c.status << " " << response.error().Message();
     EXPECT_EQ(response->status_code, 200);
-    ASSERT_EQ(transport->requests.size(), 2u);
-    const HttpRequest& hop = transport->requests[1];
+    ASSERT_EQ(transport.requests.size(), 2u);
+    const HttpRequest& hop = transport.requests[1];
     EXPECT_EQ(hop.url.String(), "https://api.example/landing");
     EXPECT_EQ(hop.method, c.want_method) << c.status << " " << c.method;
     EXPECT_EQ(hop.body, c.body_kept ? "{\"a\":1}" : "") << c.status;
@@ -73,14 +74,14 @@ TEST(HttpClientTest, CredentialsAreNotCarriedToAnotherOrigin) {
            Case{"https://other.example/x", false}, Case{"https://api.example:8443/x", false},
            Case{"http://api.example/x", false},  // not in the clear either
        }) {
-    auto transport = RedirectOnce(302, c.location);
-    transport->requests.clear();
-    HttpClient client(transport);
+    auto owned = RedirectOnce(302, c.location);
+    const FakeTransport& transport = *owned;  // the client owns it
+    HttpClient client(std::move(owned));
     HttpRequest request = MustRequest("GET", "https://api.example/start");
     request.header.Set("Cookie", "session=1");
     ASSERT_TRUE(client.Do(request)) << c.location;
-    ASSERT_EQ(transport->requests.size(), 2u);
-    const Header& sent = transport->requests[1].header;
+    ASSERT_EQ(transport.requests.size(), 2u);
+    const Header& sent = transport.requests[1].header;
     EXPECT_EQ(sent.Has("Authorization"), c.kept) << c.location;
     EXPECT_EQ(sent.Has("Cookie"), c.kept) << c.location;
     EXPECT_EQ(sent.Get("Content-Type"), "application/json") << "other headers always follow";
@@ -89,9 +90,9 @@ TEST(HttpClientTest, CredentialsAreNotCarriedToAnotherOrigin) {
 
 TEST(HttpClientTest, RedirectAnswersThatCannotBeFollowed) {
   // No Location: the answer itself is the outcome.
-  auto no_location = std::make_shared<FakeTransport>(
+  auto no_location = std::make_unique<FakeTransport>(
       [](const HttpRequest&) { return errors::Expected<HttpResponse>(MakeResponse(302, "moved")); });
-  auto response = HttpClient(no_location).Do(MustRequest("GET", "https://api.example/start"));
+  auto response = HttpClient(std::move(no_location)).Do(MustRequest("GET", "https://api.example/start"));
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status_code, 302);
   EXPECT_EQ(response->body, "moved");
@@ -113,29 +114,34 @@ TEST(HttpClientTest, RedirectAnswersThatCannotBeFollowed) {
   }
 
   // A streamed body cannot be sent twice: the 307 answer is returned rather than an empty resend.
-  auto transport = RedirectOnce(307, "/landing");
+  auto owned = RedirectOnce(307, "/landing");
+  const FakeTransport& transport = *owned;  // the client owns it
   HttpRequest streamed = MustRequest("PUT", "https://api.example/start");
   streamed.body_stream = std::make_shared<std::istringstream>("icon bytes");
   streamed.content_length = -1;
-  auto kept = HttpClient(transport).Do(streamed);
+  HttpClient client(std::move(owned));
+  auto kept = client.Do(streamed);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->status_code, 307);
-  EXPECT_EQ(transport->requests.size(), 1u);
+  EXPECT_EQ(transport.requests.size(), 1u);
 }
 
 TEST(HttpClientTest, TimeLimitBecomesADeadlineSharedByEveryHop) {
-  auto transport = RedirectOnce(302, "/landing");
-  HttpClient client(transport, std::chrono::seconds(30));
+  auto owned = RedirectOnce(302, "/landing");
+  const FakeTransport& transport = *owned;  // the client owns it
+  HttpClient client(std::move(owned), std::chrono::seconds(30));
   auto before = std::chrono::steady_clock::now();
   ASSERT_TRUE(client.Do(MustRequest("GET", "https://api.example/start")));
-  ASSERT_EQ(transport->requests.size(), 2u);
-  ASSERT_TRUE(transport->requests[0].deadline);
-  EXPECT_EQ(transport->requests[0].deadline, transport->requests[1].deadline);
-  EXPECT_GT(*transport->requests[0].deadline, before);
+  ASSERT_EQ(transport.requests.size(), 2u);
+  ASSERT_TRUE(transport.requests[0].deadline);
+  EXPECT_EQ(transport.requests[0].deadline, transport.requests[1].deadline);
+  EXPECT_GT(*transport.requests[0].deadline, before);
 
-  transport->requests.clear();
-  ASSERT_TRUE(HttpClient(transport).Do(MustRequest("GET", "https://api.example/landing")));
-  EXPECT_FALSE(transport->requests[0].deadline) << "no limit, no deadline";
+  auto unlimited = RedirectOnce(302, "/landing");
+  const FakeTransport& plain = *unlimited;  // the client owns it
+  HttpClient no_limit(std::move(unlimited));
+  ASSERT_TRUE(no_limit.Do(MustRequest("GET", "https://api.example/landing")));
+  EXPECT_FALSE(plain.requests[0].deadline) << "no limit, no deadline";
 }
 
 // Real exchanges: 127.0.0.1 and localhost name the same server but are two hosts.
@@ -170,7 +176,7 @@ class HttpClientServerTest : public ::testing::Test {
   }
 
   tools::LocalServer server_;
-  HttpClient client_{std::make_shared<CurlTransport>()};
+  HttpClient client_{std::make_unique<CurlTransport>()};
   std::vector<std::string> landing_authorization_;
   int loop_hits_ = 0;
 };

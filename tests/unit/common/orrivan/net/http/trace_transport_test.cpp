@@ -29,19 +29,20 @@ HttpRequest Build(rest::Request request) { return request.Build().value(); }
 
 TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
   CapturedTrace trace;
-  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) {
+  auto owned = std::make_unique<FakeTransport>([](const HttpRequest&) {
     return MakeResponse(200, R"({"access_token":"abc","token_type":"bearer"})",
                         {{"content-type", "application/json"}, {"X-B", "2"}});
   });
-  TraceLoggingTransport transport(inner);
+  const FakeTransport& inner = *owned;  // the trace transport owns it
+  TraceLoggingTransport transport(std::move(owned));
   auto request = Build(rest::NewRequest("POST", "https://api.example.com:8443/v2/x?b=2&a=1")
                            .Set("Authorization", "bearer secret-token")
                            .Set("Content-Type", "application/json")
                            .Body(nlohmann::json{{"password", "hunter2"}, {"name", "n"}}));
   const auto response = transport.RoundTrip(request);
   ASSERT_TRUE(response.has_value());
-  EXPECT_EQ(response->body, R"({"access_token":"abc","token_type":"bearer"})");   // delivered whole
-  EXPECT_EQ(inner->requests.at(0).body, R"({"name":"n","password":"hunter2"})");  // sent whole
+  EXPECT_EQ(response->body, R"({"access_token":"abc","token_type":"bearer"})");  // delivered whole
+  EXPECT_EQ(inner.requests.at(0).body, R"({"name":"n","password":"hunter2"})");  // sent whole
 
   const std::string text = trace.Records();
   const std::string expected_request =
@@ -74,7 +75,7 @@ TEST(TraceTransportTest, ExchangeIsTracedAsMessageTextWithSecretsMasked) {
 // any of it is made visible.
 TEST(TraceTransportTest, ControlsInTheExchangeAreShownVisibly) {
   CapturedTrace trace(true);
-  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) {
+  auto owned = std::make_unique<FakeTransport>([](const HttpRequest&) {
     auto response = MakeResponse(502, "<h1>\x1b[2J</h1>\r\n<p>\ttab\rover \xE2\x80\xAE caf\xE9</p>\n",
                                  {{"X-Evil", "a\x1b]0;t\x07"}});
     response.status_line =
@@ -82,7 +83,7 @@ TEST(TraceTransportTest, ControlsInTheExchangeAreShownVisibly) {
         "2J";
     return response;
   });
-  TraceLoggingTransport transport(inner);
+  TraceLoggingTransport transport(std::move(owned));
   auto request = Build(rest::NewRequest("PUT", "https://console.example/rest/templates/t")
                            .Body(nlohmann::json{{"name", "\xE2\x81\xA6n"},
                                                 {"url", "https://u:p\xC2\x85w@templates.example/m"}}));
@@ -103,14 +104,15 @@ TEST(TraceTransportTest, ControlsInTheExchangeAreShownVisibly) {
 
 TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
   CapturedTrace trace;
-  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) { return MakeResponse(201); });
-  TraceLoggingTransport transport(inner);
+  auto owned = std::make_unique<FakeTransport>([](const HttpRequest&) { return MakeResponse(201); });
+  const FakeTransport& inner = *owned;  // the trace transport owns it
+  TraceLoggingTransport transport(std::move(owned));
   auto request =
       Build(rest::NewRequest("PUT", "https://api.example.com/icon")
                 .File("file",
                       rest::File{"icon.png", std::make_shared<std::istringstream>("PNGDATA"), "image/png"}));
   ASSERT_TRUE(transport.RoundTrip(request).has_value());
-  EXPECT_NE(inner->requests.at(0).body.find("PNGDATA"), std::string::npos);
+  EXPECT_NE(inner.requests.at(0).body.find("PNGDATA"), std::string::npos);
   const std::string text = trace.Records();
   EXPECT_EQ(text.find("PNGDATA"), std::string::npos);
   EXPECT_NE(text.find("\r\n\r\n\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"), std::string::npos) << text;
@@ -118,10 +120,10 @@ TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
 
 TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {
   CapturedTrace trace;
-  auto inner = std::make_shared<FakeTransport>([](const HttpRequest&) -> errors::Expected<HttpResponse> {
+  auto owned = std::make_unique<FakeTransport>([](const HttpRequest&) -> errors::Expected<HttpResponse> {
     return errors::Fail(errors::Kind::kTransport, "refused");
   });
-  TraceLoggingTransport transport(inner);
+  TraceLoggingTransport transport(std::move(owned));
   auto request = Build(rest::NewRequest("GET", "https://api.example.com/"));
   EXPECT_FALSE(transport.RoundTrip(request).has_value());
   EXPECT_NE(trace.Records().find("REQUEST:"), std::string::npos);

@@ -40,13 +40,14 @@ class ClientTest : public ::testing::Test {
  protected:
   // A client whose every request is answered with `status` and `body`.
   Client Answering(int status, std::string body) {
-    transport_ = std::make_shared<FakeTransport>([status, body](const http::HttpRequest&) {
+    auto transport = std::make_unique<FakeTransport>([status, body](const http::HttpRequest&) {
       return errors::Expected<http::HttpResponse>(MakeResponse(status, body));
     });
-    return Client{std::make_unique<http::HttpClient>(transport_), {}};
+    transport_ = transport.get();
+    return Client{std::make_unique<http::HttpClient>(std::move(transport)), {}};
   }
 
-  std::shared_ptr<FakeTransport> transport_;
+  FakeTransport* transport_ = nullptr;  // the last client made owns it
 };
 
 TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
@@ -292,11 +293,11 @@ TEST_F(ClientTest, BuildAndTransportFailuresComeBackWithoutResponse) {
   EXPECT_TRUE(transport_->requests.empty());
 
   auto failing =
-      std::make_shared<FakeTransport>([](const http::HttpRequest&) -> errors::Expected<http::HttpResponse> {
+      std::make_unique<FakeTransport>([](const http::HttpRequest&) -> errors::Expected<http::HttpResponse> {
         return errors::Fail(errors::Kind::kTransport,
                             "Get \"https://console.example/x\": connection refused");
       });
-  Client offline{std::make_unique<http::HttpClient>(failing), {}};
+  Client offline{std::make_unique<http::HttpClient>(std::move(failing)), {}};
   Request request = NewRequest("GET", "https://console.example/x");
   Outcome result = offline.Do(request);
   EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
