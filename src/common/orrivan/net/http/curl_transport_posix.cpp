@@ -266,8 +266,11 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(*limit->deadline - now).count())
           : 0;
 
-  // Without trusted roots no server can be verified; a plain HTTP exchange needs none.
-  const auto roots = request.url.scheme == "https" ? FindTrustRoots() : errors::Expected<TrustRoots>();
+  ProxySettings proxy = ProxyFromEnvironment(request.url);
+  // Without trusted roots no server (nor HTTPS proxy) can be verified; a plain HTTP exchange
+  // needs none.
+  const bool verifies = request.url.scheme == "https" || proxy.proxy.starts_with("https://");
+  const auto roots = verifies ? FindTrustRoots() : errors::Expected<TrustRoots>();
   if (!roots) return errors::Fail(TransportError(request, roots.error().Message()));
 
   // Reset drops the previous request's options but keeps the open connections.
@@ -275,7 +278,6 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   Exchange ex;
   char error_text[CURL_ERROR_SIZE] = {};
   std::string url = request.url.String();
-  ProxySettings proxy = ProxyFromEnvironment(request.url);
   HeaderList headers;
 
   bool ok = true;

@@ -10,7 +10,8 @@
 
 namespace offerdesk::common::http {
 
-// Files and directories of trusted roots that replace the ones found on the system.
+// The bundle file and the directory of trusted roots, each in place of the system's own (as
+// OpenSSL reads them).
 inline constexpr std::string_view kCertFileEnvironmentVariable = "SSL_CERT_FILE";
 inline constexpr std::string_view kCertDirEnvironmentVariable = "SSL_CERT_DIR";
 
@@ -30,14 +31,16 @@ struct TrustRoots {
   std::string dir;
 };
 
-// SSL_CERT_FILE and SSL_CERT_DIR when either is set (used as given, even when missing: then
-// the exchange fails on it, naming it); else the first existing file and the first existing
-// directory among `places`. An error naming every place looked at when none exists.
+// The bundle file: SSL_CERT_FILE when set (used as given, even when missing: then the exchange
+// fails on it, naming it), else the first existing file among `places`. The directory likewise:
+// SSL_CERT_DIR, else the first existing directory that holds anything. An error naming every
+// place looked at when there is neither.
 errors::Expected<TrustRoots> FindTrustRoots(TrustRootPlaces places = SystemTrustRootPlaces());
 
-// Points a libcurl handle at `roots`. Verification itself is always on; this only says where
-// the roots are. (Windows has no libcurl here: its transport trusts the system certificate
-// store.)
+// Points a libcurl handle at `roots`, for the server and for an HTTPS proxy alike; a place
+// that is "" is none (never a default built into libcurl). Verification itself is always on;
+// this only says where the roots are. (Windows has no libcurl here: its transport trusts the system
+// certificate store.)
 CURLcode ApplyTrustRoots(CURL* handle, const TrustRoots& roots);
 
 }  // namespace offerdesk::common::http

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "common/helpers/environment.h"
 
@@ -49,14 +50,18 @@ TrustRootPlaces SystemTrustRootPlaces() { return {kSystemFiles, kSystemDirs}; }
 errors::Expected<TrustRoots> FindTrustRoots(TrustRootPlaces places) {
   TrustRoots roots{helpers::Getenv(kCertFileEnvironmentVariable),
                    helpers::Getenv(kCertDirEnvironmentVariable)};
-  if (!roots.file.empty() || !roots.dir.empty()) return roots;
-  // A bundle must be a file (a link to one counts) and a directory a directory.
-  roots.file = FirstExisting(places.files, [](const std::filesystem::path& p, std::error_code& ec) {
-    return std::filesystem::is_regular_file(p, ec);
-  });
-  roots.dir = FirstExisting(places.dirs, [](const std::filesystem::path& p, std::error_code& ec) {
-    return std::filesystem::is_directory(p, ec);
-  });
+  // A bundle must be a file (a link to one counts); a directory must hold something, since a
+  // system with OpenSSL but no certificates installed still has an empty /etc/ssl/certs.
+  if (roots.file.empty()) {
+    roots.file = FirstExisting(places.files, [](const std::filesystem::path& p, std::error_code& ec) {
+      return std::filesystem::is_regular_file(p, ec);
+    });
+  }
+  if (roots.dir.empty()) {
+    roots.dir = FirstExisting(places.dirs, [](const std::filesystem::path& p, std::error_code& ec) {
+      return std::filesystem::is_directory(p, ec) && !std::filesystem::is_empty(p, ec) && !ec;
+    });
+  }
   if (!roots.file.empty() || !roots.dir.empty()) return roots;
   return errors::Fail(errors::Kind::kTransport,
                       "no trusted root certificates found (looked for the files " + Joined(places.files) +
@@ -66,12 +71,14 @@ errors::Expected<TrustRoots> FindTrustRoots(TrustRootPlaces places) {
 }
 
 CURLcode ApplyTrustRoots(CURL* handle, const TrustRoots& roots) {
-  if (!roots.file.empty()) {
-    if (CURLcode rc = curl_easy_setopt(handle, CURLOPT_CAINFO, roots.file.c_str()); rc != CURLE_OK) return rc;
-  }
-  // A colon-separated list is accepted, as OpenSSL reads it.
-  if (!roots.dir.empty()) {
-    if (CURLcode rc = curl_easy_setopt(handle, CURLOPT_CAPATH, roots.dir.c_str()); rc != CURLE_OK) return rc;
+  // libcurl takes a null pointer for "none"; the empty text would be a place named "".
+  const char* file = roots.file.empty() ? nullptr : roots.file.c_str();
+  // A colon-separated list of directories is accepted, as OpenSSL reads it.
+  const char* dir = roots.dir.empty() ? nullptr : roots.dir.c_str();
+  for (const auto& [option, value] :
+       {std::pair{CURLOPT_CAINFO, file}, std::pair{CURLOPT_CAPATH, dir},
+        std::pair{CURLOPT_PROXY_CAINFO, file}, std::pair{CURLOPT_PROXY_CAPATH, dir}}) {
+    if (CURLcode rc = curl_easy_setopt(handle, option, value); rc != CURLE_OK) return rc;
   }
   return CURLE_OK;
 }
