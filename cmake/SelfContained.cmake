@@ -21,6 +21,11 @@ add_compile_options(
 add_link_options(-s -static-libstdc++ -static-libgcc)
 if(WIN32)
   add_link_options(LINKER:--no-insert-timestamp)
+else()
+  # Hardened like Debian's own packages (and like the libcurl linked in): stack protector,
+  # fortified calls, full RELRO.
+  add_compile_options(-fstack-protector-strong -D_FORTIFY_SOURCE=2)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()
 
 # scripts/release names the archives with the version defined once, in project().
