@@ -1,5 +1,6 @@
 // The JSON reader alone, over the sandbox's offering list (a dozen seeded plus state.range(0)
-// generated offerings), to a handler that does nothing: the library's own SAX parser over the
+// generated offerings, about 8 MB; indented when state.range(1) is 1), to a handler that does
+// nothing: the library's own SAX parser over the
 // whole text, against the push reader fed the text in 16 KiB pieces as a transport hands it over,
 // and in one piece. Then the same reading building the JSON value, both ways.
 #include <cstdint>
@@ -18,10 +19,14 @@ namespace {
 using offerdesk::common::json::EventHandler;
 using offerdesk::common::json::PushReader;
 
-std::string OfferingList(int generated) {
-  offerdesk::tools::CatalogState state;
-  state.Seed(generated);
-  return *state.ListOfferings().body;
+// The list as the sandbox sends it (compact), or laid out with an indent of 2 when `indented`
+// (white space and line ends between all tokens).
+std::string OfferingList(const benchmark::State& state) {
+  offerdesk::tools::CatalogState catalog;
+  catalog.Seed(static_cast<int>(state.range(0)));
+  std::string body = *catalog.ListOfferings().body;
+  if (state.range(1) != 0) body = nlohmann::json::parse(body).dump(2);
+  return body;
 }
 
 // Takes every event and keeps nothing.
@@ -47,7 +52,7 @@ class NoOpHandler final : public EventHandler {
 constexpr std::size_t kPiece = 16 * 1024;
 
 void BM_LibrarySax(benchmark::State& state) {
-  const std::string body = OfferingList(static_cast<int>(state.range(0)));
+  const std::string body = OfferingList(state);
   for (auto _ : state) {
     NoOpHandler handler;
     if (!nlohmann::json::sax_parse(body, &handler)) {
@@ -58,10 +63,10 @@ void BM_LibrarySax(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
   state.counters["MB"] = static_cast<double>(body.size()) / 1e6;
 }
-BENCHMARK(BM_LibrarySax)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySax)->Args({9000, 0})->Args({9000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_PushReaderInPieces(benchmark::State& state) {
-  const std::string body = OfferingList(static_cast<int>(state.range(0)));
+  const std::string body = OfferingList(state);
   const std::string_view text = body;
   for (auto _ : state) {
     NoOpHandler handler;
@@ -76,10 +81,10 @@ void BM_PushReaderInPieces(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
 }
-BENCHMARK(BM_PushReaderInPieces)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushReaderInPieces)->Args({9000, 0})->Args({9000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_PushReaderWhole(benchmark::State& state) {
-  const std::string body = OfferingList(static_cast<int>(state.range(0)));
+  const std::string body = OfferingList(state);
   for (auto _ : state) {
     NoOpHandler handler;
     if (!offerdesk::common::json::ReadFirst(body, handler)) {
@@ -89,21 +94,21 @@ void BM_PushReaderWhole(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
 }
-BENCHMARK(BM_PushReaderWhole)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushReaderWhole)->Args({9000, 0})->Args({9000, 1})->Unit(benchmark::kMillisecond);
 
 // The value, built by the library's parser and by the reader.
 void BM_LibraryValue(benchmark::State& state) {
-  const std::string body = OfferingList(static_cast<int>(state.range(0)));
+  const std::string body = OfferingList(state);
   for (auto _ : state) {
     auto value = nlohmann::json::parse(body);
     benchmark::DoNotOptimize(value.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
 }
-BENCHMARK(BM_LibraryValue)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryValue)->Args({9000, 0})->Unit(benchmark::kMillisecond);
 
 void BM_ReaderValue(benchmark::State& state) {
-  const std::string body = OfferingList(static_cast<int>(state.range(0)));
+  const std::string body = OfferingList(state);
   for (auto _ : state) {
     auto value = offerdesk::common::json::Parse(body);
     if (!value) {
@@ -114,7 +119,7 @@ void BM_ReaderValue(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
 }
-BENCHMARK(BM_ReaderValue)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderValue)->Args({9000, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

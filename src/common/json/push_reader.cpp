@@ -30,7 +30,7 @@
 // program has always had: a token that does not belong where it stands is read to its end before
 // it is refused; an error names the line and column at which the reader stood when it knew
 // (columns count bytes; a number followed by a line end is reported at column 0 of its own
-// line); the first value may begin with a UTF-8 byte order mark, which counts in the columns; in
+// line); the text may begin with a UTF-8 byte order mark, which counts in the columns; in
 // the first-value mode a NUL byte where a token should start is taken for the end of the text.
 
 namespace offerdesk::common::json {
@@ -296,7 +296,8 @@ constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
 }  // namespace
 
-class PushReader::State {
+// The reader itself (a struct only because the header names it so).
+struct PushReader::State {
  public:
   State(EventHandler& handler, Mode mode) : handler_(handler), whole_(mode == Mode::kWhole) {}
 
