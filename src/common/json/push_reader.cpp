@@ -232,6 +232,17 @@ const char* SkipPlainStringBytes(const char* p, const char* end) {
   return p;
 }
 
+// Skips a run of spaces, eight at a time while they last.
+const char* SkipSpaces(const char* p, const char* end) {
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+  for (std::uint64_t bytes; end - p >= 8; p += 8) {
+    std::memcpy(&bytes, p, sizeof bytes);
+    if (bytes != kEightSpaces) break;
+  }
+  while (p != end && *p == ' ') ++p;
+  return p;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
@@ -391,7 +402,7 @@ struct PushReader::State {
         case '\n':
           ++line_;
           line_start_ = Index(p) + 1;
-          ++p;
+          p = SkipSpaces(p + 1, end);  // the next line's indentation
           continue;
         case '[':
           BeginContainer(Token::kBeginArray, p);

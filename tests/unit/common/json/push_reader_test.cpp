@@ -1,6 +1,6 @@
 #include "common/json/push_reader.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -57,7 +57,7 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-Outcome Ended(EventRecorder& recorder, const errors::Expected<void>& result) {
+Outcome Ended(const EventRecorder& recorder, const errors::Expected<void>& result) {
   Outcome outcome{recorder.log(), std::nullopt};
   if (!result) {
     outcome.error = result.error().Message();
@@ -215,6 +215,10 @@ class DocumentMaker {
   void Space(std::string& text) {
     static constexpr std::string_view kSpace = " \t\r\n";
     if (!Chance(3)) return;
+    if (Chance(3)) {
+      text += '\n' + std::string(random_() % 20, ' ');  // a line end and the next line's indentation
+      return;
+    }
     for (unsigned n = random_() % 4 + 1; n > 0; --n) text += kSpace[random_() % kSpace.size()];
   }
 
