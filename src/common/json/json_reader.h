@@ -38,7 +38,8 @@ using EventHandler = nlohmann::json_sax<nlohmann::json>;
 errors::Expected<void> ReadFirst(std::string_view text, EventHandler& handler);
 
 // The same for a text that must hold exactly one JSON value, with the limits and error texts of
-// Parse.
+// Parse. A NUL byte is refused wherever it stands ("parse error: invalid character NUL in JSON
+// text"), unless an error before it came first.
 errors::Expected<void> Read(std::string_view text, EventHandler& handler);
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; users need only the rest.

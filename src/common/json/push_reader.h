@@ -10,9 +10,13 @@ namespace offerdesk::common::json {
 
 // Reads one JSON value from a text that arrives in pieces (an answer as the transport receives
 // it) into `handler`, with the limits, events and error texts of Read (kWhole) or ReadFirst
-// (kFirstValue) over the whole text, however the text is cut. An error ends the reading: Feed
-// or Finish returns it, and every later call returns it again. The handler must outlive the
-// reader.
+// (kFirstValue) over the whole text, however the text is cut: a piece may end anywhere, even
+// inside a token. (Read and ReadFirst are this reader fed the text in one piece.) An error ends
+// the reading: Feed returns it with the piece that shows it, Finish when only the end of the
+// text does (a value cut short), and every later call returns it again; the handler has had
+// the events up to it. The reader holds no more than the token it is reading (a string, a
+// number) and the open arrays and objects, whatever the size of the text; once the first value
+// is read (kFirstValue), later pieces are not looked at. The handler must outlive the reader.
 class PushReader {
  public:
   enum class Mode {
