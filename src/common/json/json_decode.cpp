@@ -150,7 +150,10 @@ class StreamReader final : public StreamDecoder {
     if (skip_ > 0) return true;
     Place place = Next();
     // A null list element is an empty one; elsewhere null keeps the empty value.
-    if (place.shape != nullptr && place.list != nullptr) Target(place);
+    if (place.shape != nullptr && place.list != nullptr && place.shape->keeps) {
+      Target(place);
+      Done(place);
+    }
     return true;
   }
 
@@ -159,7 +162,10 @@ class StreamReader final : public StreamDecoder {
     Place place = Next();
     if (place.shape == nullptr) return true;
     if (place.shape->kind != Shape::Kind::kBool) return Mismatch(place, Type::boolean, "boolean");
-    *static_cast<bool*>(Target(place)) = value;
+    if (place.shape->keeps) {
+      *static_cast<bool*>(Target(place)) = value;
+      Done(place);
+    }
     return true;
   }
 
@@ -169,7 +175,7 @@ class StreamReader final : public StreamDecoder {
     if (place.shape == nullptr) return true;
     if (place.shape->kind == Shape::Kind::kInt32 && value >= std::numeric_limits<int32_t>::min() &&
         value <= std::numeric_limits<int32_t>::max()) {
-      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
+      Store(place, static_cast<int32_t>(value));
       return true;
     }
     return Mismatch(place, Type::number_integer, NumberText(value));
@@ -181,7 +187,7 @@ class StreamReader final : public StreamDecoder {
     if (place.shape == nullptr) return true;
     if (place.shape->kind == Shape::Kind::kInt32 &&
         value <= static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) {
-      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
+      Store(place, static_cast<int32_t>(value));
       return true;
     }
     return Mismatch(place, Type::number_unsigned, NumberText(value));
@@ -199,8 +205,11 @@ class StreamReader final : public StreamDecoder {
     Place place = Next();
     if (place.shape == nullptr) return true;
     if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, Type::string, "string");
-    // A copy of the exact size; the parser keeps its buffer for the next text.
-    static_cast<std::string*>(Target(place))->assign(value);
+    if (place.shape->keeps) {
+      // A copy of the exact size; the parser keeps its buffer for the next text.
+      static_cast<std::string*>(Target(place))->assign(value);
+      Done(place);
+    }
     return true;
   }
 
@@ -254,7 +263,7 @@ class StreamReader final : public StreamDecoder {
     Open(place);
     const Slot list = frames_.back().slot;
     list.shape->clear(list.target);
-    if (expected > 0) {
+    if (expected > 0 && list.shape->reserve != nullptr) {
       try {
         list.shape->reserve(list.target, std::min(expected, kMaxExpectedLength));
       } catch (const std::bad_alloc&) {
@@ -311,6 +320,21 @@ class StreamReader final : public StreamDecoder {
     return place.target;
   }
 
+  void Store(Place& place, int32_t value) {
+    if (!place.shape->keeps) return;
+    *static_cast<int32_t*>(Target(place)) = value;
+    Done(place);
+  }
+
+  // The value at `place` has been read whole: a list that hands its elements on gets it.
+  static void Done(const Place& place) {
+    if (place.list != nullptr) ElementDone(*place.list);
+  }
+
+  static void ElementDone(const Frame& list) {
+    if (list.slot.shape->done != nullptr) list.slot.shape->done(list.slot.target);
+  }
+
   void Open(Place& place) {
     Frame frame;
     frame.slot = Slot{place.shape, Target(place)};
@@ -342,8 +366,10 @@ class StreamReader final : public StreamDecoder {
       if (first != done.faults.end()) error = std::move(first->message);
     }
     const std::size_t index = frames_.back().index;
+    const bool element = frames_.back().step == Frame::Step::kIndex;
     frames_.pop_back();
     if (error) Report(std::move(*error), index);
+    if (element) ElementDone(frames_.back());
   }
 
   // Records the error of the value at the current place: the whole answer's, or a member's or an

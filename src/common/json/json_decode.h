@@ -31,6 +31,12 @@
 //   - a syntax error anywhere wins over a wrong type (the JSON reader reports it first); the
 //     decoder is then discarded, which leaves the record empty.
 //
+// A record that keeps a few members of a large answer may read the others only for their type
+// (Checked): they are passed over as they come, and a wrong type among them fails the answer just
+// as it fails a record that keeps them. A list too long to hold may be read one element at a
+// time (Each): each element goes to a sink once read and is not kept; the rules hold as for any
+// list, a repeated key or a discarded decoder telling the sink to start over.
+//
 // A record names its members once, in a VisitFields(record, visit) declared next to it
 // (found by argument-dependent lookup) that calls visit(key, field) for each member in reading
 // order. A record whose answer announces a list's length before the list may say so with an
@@ -42,6 +48,38 @@ namespace offerdesk::common::json::decode {
 template <class T>
 concept Record = requires(T& record) {
   VisitFields(record, [](std::string_view, auto&) {});
+};
+
+// A member read only to check its type: its value is passed over and not kept. T is
+// std::string, bool, int32_t or a std::vector of one of them; the member fails as a T would.
+template <class T>
+struct Checked {
+  bool operator==(const Checked&) const = default;
+};
+
+// Where the elements of a list read one at a time (Each) go.
+template <class T>
+class ElementSink {
+ public:
+  virtual ~ElementSink() = default;
+  // The next element, read whole (a null element is an empty one), in the list's order. A wrong
+  // type inside it fails the answer at the end. The element is the reader's, reused for the next
+  // one: the sink takes what it needs (it may move from it).
+  virtual void Take(T& element) = 0;
+  // The elements taken so far count for nothing: the list starts (again, when its key is
+  // repeated: the later list counts alone), or the text did not read and the decoder was
+  // discarded.
+  virtual void Restart() = 0;
+};
+
+// A list whose elements go to `sink` one at a time, as each is read, and are not kept: for a list
+// too long to hold whole. `element` is the one record they are read into in turn.
+template <class T>
+struct Each {
+  ElementSink<T>* sink = nullptr;  // none: the elements are read and dropped
+  T element;
+
+  bool operator==(const Each&) const = default;
 };
 
 struct Shape;
@@ -73,15 +111,20 @@ inline constexpr std::size_t kMaxExpectedLength = std::size_t{1} << 17;
 struct Shape {
   enum class Kind { kString, kBool, kInt32, kList, kRecord, kTextMap };
   Kind kind;
-  // Back to the empty value, for a repeated key.
+  // Back to the empty value, for a repeated key (a record: each member's).
   void (*clear)(void* target);
   // kList: the elements' shape, a new empty element at the end of the list, and room set aside
-  // for `n` elements.
+  // for `n` elements (none: no room is kept).
   const Shape* element = nullptr;
   void* (*append)(void* list) = nullptr;
   void (*reserve)(void* list, std::size_t n) = nullptr;
   // kRecord: the member called `key`; false for a key the record does not read.
   bool (*member)(void* record, std::string_view key, MemberSlot& out) = nullptr;
+  // kList: the element last appended has been read whole (Each hands it on); none when the list
+  // keeps its elements.
+  void (*done)(void* list) = nullptr;
+  // False for a value read only for its type (Checked): nothing is written to its target.
+  bool keeps = true;
 };
 
 template <class T>
@@ -128,6 +171,15 @@ bool FindMember(void* record, std::string_view key, MemberSlot& out) {
   return found;
 }
 
+// A record goes back to its empty value member by member, each as its shape says: the room its
+// texts and lists took is kept for what comes next, and a sink an Each member hands to is kept.
+template <Record R>
+void ClearRecord(void* target) {
+  VisitFields(*static_cast<R*>(target), [](std::string_view, auto& field) {
+    ShapeOf<std::remove_cvref_t<decltype(field)>>().clear(&field);
+  });
+}
+
 template <Record R>
 struct ShapeOfRecord {
   static const Shape& Get() {
@@ -136,21 +188,87 @@ struct ShapeOfRecord {
       std::size_t members = 0;
       VisitFields(probe, [&](std::string_view, auto&) { ++members; });
       if (members > kMaxMembers) throw std::logic_error("a record reads at most 64 members");
-      return Shape{Shape::Kind::kRecord,
-                   [](void* target) { *static_cast<R*>(target) = R{}; },
-                   nullptr,
-                   nullptr,
-                   nullptr,
-                   &FindMember<R>};
+      return Shape{Shape::Kind::kRecord, &ClearRecord<R>, nullptr, nullptr, nullptr, &FindMember<R>};
     }();
     return shape;
   }
+};
+
+// A value read only for its type: a text, a yes/no, a number, or a list of one of them, whose
+// elements are counted but not added anywhere.
+template <class T>
+struct ShapeOfChecked {
+  static const Shape& Get() {
+    static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, int32_t>,
+                  "Checked takes a text, a yes/no, a 32-bit number or a list of them");
+    static const Shape shape{ShapeOf<T>().kind, [](void*) {}, nullptr, nullptr,
+                             nullptr,           nullptr,      nullptr, false};
+    return shape;
+  }
+};
+
+template <class T>
+struct ShapeOfChecked<std::vector<T>> {
+  static const Shape& Get() {
+    static const Shape shape{Shape::Kind::kList,
+                             [](void*) {},
+                             &ShapeOfChecked<T>::Get(),
+                             [](void* list) -> void* { return list; },
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             false};
+    return shape;
+  }
+};
+
+template <class T>
+struct ShapeOfEach {
+  static const Shape& Get() {
+    static const Shape shape{
+        Shape::Kind::kList,
+        [](void* target) {
+          auto& each = *static_cast<Each<T>*>(target);
+          if (each.sink != nullptr) each.sink->Restart();
+        },
+        &ShapeOf<T>(),
+        [](void* list) -> void* {
+          auto& each = *static_cast<Each<T>*>(list);
+          ShapeOf<T>().clear(&each.element);
+          return &each.element;
+        },
+        nullptr,
+        nullptr,
+        [](void* list) {
+          auto& each = *static_cast<Each<T>*>(list);
+          if (each.sink != nullptr) each.sink->Take(each.element);
+        },
+    };
+    return shape;
+  }
+};
+
+template <class T>
+struct IsChecked : std::false_type {};
+template <class T>
+struct IsChecked<Checked<T>> : std::true_type {
+  using Value = T;
+};
+template <class T>
+struct IsEach : std::false_type {};
+template <class T>
+struct IsEach<Each<T>> : std::true_type {
+  using Element = T;
 };
 
 template <class T>
 const Shape& ShapeOf() {
   if constexpr (Record<T>) {
     return ShapeOfRecord<T>::Get();
+  } else if constexpr (IsChecked<T>::value) {
+    return ShapeOfChecked<typename IsChecked<T>::Value>::Get();
+  } else if constexpr (IsEach<T>::value) {
+    return ShapeOfEach<typename IsEach<T>::Element>::Get();
   } else {
     return ShapeOfList<typename T::value_type>::Get();
   }
