@@ -124,7 +124,7 @@ struct Frame {
   // read). A record: the members seen so far, by ordinal.
   MemberSlot member;
   std::uint64_t seen = 0;
-  // A list: the index of its next element.
+  // A list: the index of its next element. A record: the member its next key most likely names.
   std::size_t next = 0;
   // What was wrong inside: at most one per member, and only the first element's in a list. Empty
   // while all is well.
@@ -233,11 +233,18 @@ class StreamReader final : public StreamDecoder {
     if (skip_ > 0) return true;
     Frame& record = frames_.back();
     if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key), true;
-    MemberSlot member;
-    if (!record.slot.shape->member(record.slot.target, key, member)) {
+    const Members& members = *record.slot.shape->members;
+    const std::size_t ordinal = members.Find(key, record.next);
+    if (ordinal == members.list.size()) {
       record.member = MemberSlot{};
       return true;
     }
+    record.next = ordinal + 1;
+    const Member& found = members.list[ordinal];
+    void* const field = static_cast<char*>(record.slot.target) + found.offset;
+    const MemberSlot member{
+        ordinal, found.key, Slot{found.shape, field},
+        found.expected_length != nullptr ? found.expected_length(record.slot.target, field) : 0};
     const std::uint64_t bit = std::uint64_t{1} << member.ordinal;  // ordinal < kMaxMembers
     if ((record.seen & bit) != 0) Forget(record, member);
     record.seen |= bit;

@@ -102,6 +102,35 @@ struct MemberSlot {
 // The most members a record may have: the reader notes the members it has seen in 64 bits.
 inline constexpr std::size_t kMaxMembers = 64;
 
+// One member of a record as the reader finds it: its key, where it lies in the record, how it is
+// read, and, for a list whose length the record announces, that length (ExpectedLength).
+struct Member {
+  std::string_view key;
+  std::size_t offset = 0;
+  const Shape* shape = nullptr;
+  std::size_t (*expected_length)(const void* record, const void* field) = nullptr;
+};
+
+// A record's members in reading order, made once per record type.
+struct Members {
+  std::vector<Member> list;
+
+  // The index of the member called `key`, or list.size() for a key the record does not read.
+  // Looked for from `from` on first, round to the start: an answer gives its members in the same
+  // order object after object, so the next key is most often the member after the last one.
+  std::size_t Find(std::string_view key, std::size_t from) const {
+    const std::size_t n = list.size();
+    if (from >= n) from = 0;
+    for (std::size_t i = from; i < n; ++i) {
+      if (list[i].key == key) return i;
+    }
+    for (std::size_t i = 0; i < from; ++i) {
+      if (list[i].key == key) return i;
+    }
+    return n;
+  }
+};
+
 // The most elements set aside for a list from a record's expectation: the expectation is the
 // server's word, so a wrong one costs at most this much room (about 74 MB of offerings) before
 // the list grows as it comes.
@@ -118,8 +147,8 @@ struct Shape {
   const Shape* element = nullptr;
   void* (*append)(void* list) = nullptr;
   void (*reserve)(void* list, std::size_t n) = nullptr;
-  // kRecord: the member called `key`; false for a key the record does not read.
-  bool (*member)(void* record, std::string_view key, MemberSlot& out) = nullptr;
+  // kRecord: its members.
+  const Members* members = nullptr;
   // kList: the element last appended has been read whole (Each hands it on); none when the list
   // keeps its elements.
   void (*done)(void* list) = nullptr;
@@ -154,42 +183,43 @@ struct ShapeOfList {
   }
 };
 
+// A record's members, from its VisitFields over a record made for the purpose: the place of each
+// is where it lies in that one.
 template <Record R>
-bool FindMember(void* record, std::string_view key, MemberSlot& out) {
-  std::size_t ordinal = 0;
-  bool found = false;
-  const R& read = *static_cast<const R*>(record);
-  VisitFields(*static_cast<R*>(record), [&](std::string_view name, auto& field) {
-    if (!found && name == key) {
-      found = true;
-      out = MemberSlot{ordinal, name, Slot{&ShapeOf<std::remove_cvref_t<decltype(field)>>(), &field}};
-      if constexpr (requires { ExpectedLength(read, field); })
-        out.expected_length = ExpectedLength(read, field);
+Members MembersOf() {
+  R probe{};
+  const char* const base = reinterpret_cast<const char*>(&probe);
+  Members members;
+  VisitFields(probe, [&](std::string_view key, auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    Member member{key, static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base),
+                  &ShapeOf<Field>()};
+    if constexpr (requires(const R& record, const Field& list) { ExpectedLength(record, list); }) {
+      member.expected_length = [](const void* record, const void* list) -> std::size_t {
+        return ExpectedLength(*static_cast<const R*>(record), *static_cast<const Field*>(list));
+      };
     }
-    ++ordinal;
+    members.list.push_back(member);
   });
-  return found;
-}
-
-// A record goes back to its empty value member by member, each as its shape says: the room its
-// texts and lists took is kept for what comes next, and a sink an Each member hands to is kept.
-template <Record R>
-void ClearRecord(void* target) {
-  VisitFields(*static_cast<R*>(target), [](std::string_view, auto& field) {
-    ShapeOf<std::remove_cvref_t<decltype(field)>>().clear(&field);
-  });
+  if (members.list.size() > kMaxMembers) throw std::logic_error("a record reads at most 64 members");
+  return members;
 }
 
 template <Record R>
 struct ShapeOfRecord {
   static const Shape& Get() {
-    static const Shape shape = [] {
-      R probe{};
-      std::size_t members = 0;
-      VisitFields(probe, [&](std::string_view, auto&) { ++members; });
-      if (members > kMaxMembers) throw std::logic_error("a record reads at most 64 members");
-      return Shape{Shape::Kind::kRecord, &ClearRecord<R>, nullptr, nullptr, nullptr, &FindMember<R>};
-    }();
+    static const Members members = MembersOf<R>();
+    // Back to the empty value member by member, each as its shape says: the room its texts and
+    // lists took is kept for what comes next, and so is the sink of an Each member.
+    static const Shape shape{Shape::Kind::kRecord,
+                             [](void* target) {
+                               for (const Member& member : members.list)
+                                 member.shape->clear(static_cast<char*>(target) + member.offset);
+                             },
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             &members};
     return shape;
   }
 };
