@@ -52,6 +52,8 @@ bool SuccessBody::Take(std::string_view piece) {
 }
 
 errors::Expected<void> SuccessBody::Finish() {
+  // An empty body streamed is no piece at all: its target hears of it as of any empty body.
+  if (!taken_) Take({});
   if (error_) return errors::Fail(*error_);
   if (!reader_) return {};
   json::StreamDecoder& decoder = *std::get<std::unique_ptr<json::StreamDecoder>>(target_.get());

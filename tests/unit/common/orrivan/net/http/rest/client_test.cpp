@@ -282,20 +282,25 @@ TEST_F(ClientTest, SuccessBodyInPiecesGoesWhereTheCallerAsked) {
   EXPECT_EQ(ignored.response->body, body);
 }
 
-// A target that takes no more ends the body there: an output stream that fails is written to once.
+// A target that takes no more ends the body there: an output stream that fails is written to
+// once, and an empty body fails it alike, whether it came whole or streamed.
 TEST_F(ClientTest, ATargetThatFailsEndsTheBody) {
-  pieces_ = 2;
-  Client client = Answering(200, "0123456789");
-  Request request = NewRequest("GET", "https://console.example/x");
-  std::ostringstream out;
-  out.setstate(std::ios::failbit);
-  const std::size_t before = transport_->pieces_taken;
-  Outcome result = client.Do(request, static_cast<std::ostream*>(&out));
-  EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->Message(), "Error writing response body");
-  EXPECT_EQ(result.StatusCode(), 200);
-  EXPECT_EQ(transport_->pieces_taken - before, 1u);
+  for (const std::string body : {"0123456789", ""}) {
+    for (std::size_t pieces : {0, 2}) {
+      SCOPED_TRACE(body + ", pieces " + std::to_string(pieces));
+      pieces_ = pieces;
+      Client client = Answering(200, body);
+      Request request = NewRequest("GET", "https://console.example/x");
+      std::ostringstream out;
+      out.setstate(std::ios::failbit);
+      Outcome result = client.Do(request, static_cast<std::ostream*>(&out));
+      EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->Message(), "Error writing response body");
+      EXPECT_EQ(result.StatusCode(), 200);
+      EXPECT_EQ(transport_->pieces_taken, pieces == 0 || body.empty() ? 0u : 1u);
+    }
+  }
 }
 
 // An exchange that fails once the body has begun to arrive leaves the record as if nothing had
