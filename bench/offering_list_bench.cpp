@@ -1,7 +1,8 @@
 // The offering list between the body and the screen, without HTTP: decoding the sandbox's list of
 // a dozen seeded plus state.range(0) generated offerings straight from the text into the records
-// (beside what building its JSON value alone costs), and printing the records as the
-// service-offerings table.
+// (beside what building its JSON value alone costs), printing the records as the
+// service-offerings table, and what service-offerings does now: the text fed in pieces as a
+// transport hands it on, each offering's summary put into the table as it is read.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "catalog_state.h"
 #include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
+#include "common/json/push_reader.h"
 #include "common/orrivan/terminal/table.h"
 #include "plugin/models/service.h"
 
@@ -82,6 +84,48 @@ void BM_PrintTable(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 BENCHMARK(BM_PrintTable)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The pieces of 256 KiB a transport hands on, read into summaries that go into the table's
+// columns as they come; then the table printed.
+void BM_SummariesIntoTable(benchmark::State& state) {
+  const std::string body = OfferingList(static_cast<int>(state.range(0)));
+  using offerdesk::plugin::models::ServiceOfferingSummary;
+  struct Rows final : offerdesk::common::json::decode::ElementSink<ServiceOfferingSummary> {
+    explicit Rows(offerdesk::common::terminal::Table& table) : table_(table) {}
+    void Take(ServiceOfferingSummary& o) override {
+      const auto& e = o.Entity;
+      table_.Add(e.Label, e.Provider, e.Version, e.IsActive ? "Yes" : "No", e.IsBindable ? "Yes" : "No",
+                 e.IsPlanUpdateable ? "Yes" : "No", o.Metadata.Created, o.Metadata.Updated);
+    }
+    void Restart() override { table_.DropRows(); }
+    offerdesk::common::terminal::Table& table_;
+  };
+  constexpr std::size_t kPiece = 256 * 1024;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::ostringstream out;
+    auto table = offerdesk::common::terminal::NewPrintableTable(
+        out, {"Label", "Provider", "Version", "Active", "Bindable", "Plan Updateable", "Created", "Updated"});
+    Rows rows(*table);
+    offerdesk::plugin::models::ServiceOfferingStream<ServiceOfferingSummary> stream;
+    stream.Resources.sink = &rows;
+    const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(stream);
+    offerdesk::common::json::PushReader reader(*decoder,
+                                               offerdesk::common::json::PushReader::Mode::kFirstValue);
+    for (std::size_t at = 0; at < body.size(); at += kPiece) {
+      if (!reader.Feed(std::string_view(body).substr(at, kPiece))) break;
+    }
+    if (!reader.Finish() || !decoder->Finish()) {
+      state.SkipWithError("decoding failed");
+      return;
+    }
+    table->Print();
+    bytes = out.str().size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
+  state.counters["table_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SummariesIntoTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

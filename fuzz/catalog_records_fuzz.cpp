@@ -2,9 +2,11 @@
 // of records: no crash, no exception out of it. The offering list comes to what an independent
 // reading says (nlohmann's own parser and plain member reading, tests/unit/plugin/models); every
 // record fails only with the syntax error the value reader gives for the same text, or with a
-// type error, and a text that does not read leaves the record empty.
+// type error, and a text that does not read leaves the record empty. The list read one offering
+// at a time, as service-offerings reads it, agrees with the list read whole.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
@@ -53,6 +55,36 @@ Outcome<Record> Read(std::string_view body) {
   return outcome;
 }
 
+// The list read one offering at a time keeping only what the list shows, as service-offerings
+// reads it, fails with the words the whole list fails with; when the whole list reads, the sink
+// holds the summary of each of its offerings in order; a text that does not read leaves it with
+// nothing.
+void CheckSummaries(std::string_view body, const Outcome<models::ServiceOfferingsInfo>& whole) {
+  struct Sink final : json::decode::ElementSink<models::ServiceOfferingSummary> {
+    void Take(models::ServiceOfferingSummary& offering) override { taken.push_back(offering); }
+    void Restart() override { taken.clear(); }
+    std::vector<models::ServiceOfferingSummary> taken;
+  };
+  Sink sink;
+  models::ServiceOfferingStream<models::ServiceOfferingSummary> stream;
+  stream.Resources.sink = &sink;
+  const auto decoder = json::decode::NewStreamDecoder(stream);
+  auto read = json::ReadFirst(body, *decoder);
+  const bool syntax = !read;
+  if (syntax) {
+    decoder->Discard();
+  } else {
+    read = decoder->Finish();
+  }
+  FUZZ_CHECK((read ? std::string() : read.error().Message()) == whole.error);
+  if (syntax) FUZZ_CHECK(sink.taken.empty());
+  if (whole.ok()) {
+    FUZZ_CHECK(sink.taken.size() == whole.record.Resources.size());
+    for (std::size_t i = 0; i < sink.taken.size(); ++i)
+      FUZZ_CHECK(sink.taken[i] == models::oracle::Summarize(whole.record.Resources[i]));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto offerings = Read<models::ServiceOfferingsInfo>(body);
   FUZZ_CHECK(models::oracle::Agrees(models::oracle::ReadOfferings(body), offerings.error, offerings.record));
+  CheckSummaries(body, offerings);
 
   (void)Read<models::ServiceOfferingInfo>(body);
   (void)Read<models::ServiceBrokerInfo>(body);

@@ -124,7 +124,7 @@ struct Frame {
   // read). A record: the members seen so far, by ordinal.
   MemberSlot member;
   std::uint64_t seen = 0;
-  // A list: the index of its next element.
+  // A list: the index of its next element. A record: the member its next key most likely names.
   std::size_t next = 0;
   // What was wrong inside: at most one per member, and only the first element's in a list. Empty
   // while all is well.
@@ -150,7 +150,10 @@ class StreamReader final : public StreamDecoder {
     if (skip_ > 0) return true;
     Place place = Next();
     // A null list element is an empty one; elsewhere null keeps the empty value.
-    if (place.shape != nullptr && place.list != nullptr) Target(place);
+    if (place.shape != nullptr && place.list != nullptr && place.shape->keeps) {
+      Target(place);
+      Done(place);
+    }
     return true;
   }
 
@@ -159,7 +162,10 @@ class StreamReader final : public StreamDecoder {
     Place place = Next();
     if (place.shape == nullptr) return true;
     if (place.shape->kind != Shape::Kind::kBool) return Mismatch(place, Type::boolean, "boolean");
-    *static_cast<bool*>(Target(place)) = value;
+    if (place.shape->keeps) {
+      *static_cast<bool*>(Target(place)) = value;
+      Done(place);
+    }
     return true;
   }
 
@@ -169,7 +175,7 @@ class StreamReader final : public StreamDecoder {
     if (place.shape == nullptr) return true;
     if (place.shape->kind == Shape::Kind::kInt32 && value >= std::numeric_limits<int32_t>::min() &&
         value <= std::numeric_limits<int32_t>::max()) {
-      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
+      Store(place, static_cast<int32_t>(value));
       return true;
     }
     return Mismatch(place, Type::number_integer, NumberText(value));
@@ -181,7 +187,7 @@ class StreamReader final : public StreamDecoder {
     if (place.shape == nullptr) return true;
     if (place.shape->kind == Shape::Kind::kInt32 &&
         value <= static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) {
-      *static_cast<int32_t*>(Target(place)) = static_cast<int32_t>(value);
+      Store(place, static_cast<int32_t>(value));
       return true;
     }
     return Mismatch(place, Type::number_unsigned, NumberText(value));
@@ -199,8 +205,11 @@ class StreamReader final : public StreamDecoder {
     Place place = Next();
     if (place.shape == nullptr) return true;
     if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, Type::string, "string");
-    // A copy of the exact size; the parser keeps its buffer for the next text.
-    static_cast<std::string*>(Target(place))->assign(value);
+    if (place.shape->keeps) {
+      // A copy of the exact size; the parser keeps its buffer for the next text.
+      static_cast<std::string*>(Target(place))->assign(value);
+      Done(place);
+    }
     return true;
   }
 
@@ -224,11 +233,18 @@ class StreamReader final : public StreamDecoder {
     if (skip_ > 0) return true;
     Frame& record = frames_.back();
     if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key), true;
-    MemberSlot member;
-    if (!record.slot.shape->member(record.slot.target, key, member)) {
+    const Members& members = *record.slot.shape->members;
+    const std::size_t ordinal = members.Find(key, record.next);
+    if (ordinal == members.list.size()) {
       record.member = MemberSlot{};
       return true;
     }
+    record.next = ordinal + 1;
+    const Member& found = members.list[ordinal];
+    void* const field = static_cast<char*>(record.slot.target) + found.offset;
+    const MemberSlot member{
+        ordinal, found.key, Slot{found.shape, field},
+        found.expected_length != nullptr ? found.expected_length(record.slot.target, field) : 0};
     const std::uint64_t bit = std::uint64_t{1} << member.ordinal;  // ordinal < kMaxMembers
     if ((record.seen & bit) != 0) Forget(record, member);
     record.seen |= bit;
@@ -254,7 +270,7 @@ class StreamReader final : public StreamDecoder {
     Open(place);
     const Slot list = frames_.back().slot;
     list.shape->clear(list.target);
-    if (expected > 0) {
+    if (expected > 0 && list.shape->reserve != nullptr) {
       try {
         list.shape->reserve(list.target, std::min(expected, kMaxExpectedLength));
       } catch (const std::bad_alloc&) {
@@ -311,6 +327,21 @@ class StreamReader final : public StreamDecoder {
     return place.target;
   }
 
+  void Store(Place& place, int32_t value) {
+    if (!place.shape->keeps) return;
+    *static_cast<int32_t*>(Target(place)) = value;
+    Done(place);
+  }
+
+  // The value at `place` has been read whole: a list that hands its elements on gets it.
+  static void Done(const Place& place) {
+    if (place.list != nullptr) ElementDone(*place.list);
+  }
+
+  static void ElementDone(const Frame& list) {
+    if (list.slot.shape->done != nullptr) list.slot.shape->done(list.slot.target);
+  }
+
   void Open(Place& place) {
     Frame frame;
     frame.slot = Slot{place.shape, Target(place)};
@@ -342,8 +373,10 @@ class StreamReader final : public StreamDecoder {
       if (first != done.faults.end()) error = std::move(first->message);
     }
     const std::size_t index = frames_.back().index;
+    const bool element = frames_.back().step == Frame::Step::kIndex;
     frames_.pop_back();
     if (error) Report(std::move(*error), index);
+    if (element) ElementDone(frames_.back());
   }
 
   // Records the error of the value at the current place: the whole answer's, or a member's or an

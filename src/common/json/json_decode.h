@@ -31,6 +31,12 @@
 //   - a syntax error anywhere wins over a wrong type (the JSON reader reports it first); the
 //     decoder is then discarded, which leaves the record empty.
 //
+// A record that keeps a few members of a large answer may read the others only for their type
+// (Checked): they are passed over as they come, and a wrong type among them fails the answer just
+// as it fails a record that keeps them. A list too long to hold may be read one element at a
+// time (Each): each element goes to a sink once read and is not kept; the rules hold as for any
+// list, a repeated key or a discarded decoder telling the sink to start over.
+//
 // A record names its members once, in a VisitFields(record, visit) declared next to it
 // (found by argument-dependent lookup) that calls visit(key, field) for each member in reading
 // order. A record whose answer announces a list's length before the list may say so with an
@@ -42,6 +48,38 @@ namespace offerdesk::common::json::decode {
 template <class T>
 concept Record = requires(T& record) {
   VisitFields(record, [](std::string_view, auto&) {});
+};
+
+// A member read only to check its type: its value is passed over and not kept. T is
+// std::string, bool, int32_t or a std::vector of one of them; the member fails as a T would.
+template <class T>
+struct Checked {
+  bool operator==(const Checked&) const = default;
+};
+
+// Where the elements of a list read one at a time (Each) go.
+template <class T>
+class ElementSink {
+ public:
+  virtual ~ElementSink() = default;
+  // The next element, read whole (a null element is an empty one), in the list's order. A wrong
+  // type inside it fails the answer at the end. The element is the reader's, reused for the next
+  // one: the sink takes what it needs (it may move from it).
+  virtual void Take(T& element) = 0;
+  // The elements taken so far count for nothing: the list starts (again, when its key is
+  // repeated: the later list counts alone), or the text did not read and the decoder was
+  // discarded.
+  virtual void Restart() = 0;
+};
+
+// A list whose elements go to `sink` one at a time, as each is read, and are not kept: for a list
+// too long to hold whole. `element` is the one record they are read into in turn.
+template <class T>
+struct Each {
+  ElementSink<T>* sink = nullptr;  // none: the elements are read and dropped
+  T element;
+
+  bool operator==(const Each&) const = default;
 };
 
 struct Shape;
@@ -64,6 +102,35 @@ struct MemberSlot {
 // The most members a record may have: the reader notes the members it has seen in 64 bits.
 inline constexpr std::size_t kMaxMembers = 64;
 
+// One member of a record as the reader finds it: its key, where it lies in the record, how it is
+// read, and, for a list whose length the record announces, that length (ExpectedLength).
+struct Member {
+  std::string_view key;
+  std::size_t offset = 0;
+  const Shape* shape = nullptr;
+  std::size_t (*expected_length)(const void* record, const void* field) = nullptr;
+};
+
+// A record's members in reading order, made once per record type.
+struct Members {
+  std::vector<Member> list;
+
+  // The index of the member called `key`, or list.size() for a key the record does not read.
+  // Looked for from `from` on first, round to the start: an answer gives its members in the same
+  // order object after object, so the next key is most often the member after the last one.
+  std::size_t Find(std::string_view key, std::size_t from) const {
+    const std::size_t n = list.size();
+    if (from >= n) from = 0;
+    for (std::size_t i = from; i < n; ++i) {
+      if (list[i].key == key) return i;
+    }
+    for (std::size_t i = 0; i < from; ++i) {
+      if (list[i].key == key) return i;
+    }
+    return n;
+  }
+};
+
 // The most elements set aside for a list from a record's expectation: the expectation is the
 // server's word, so a wrong one costs at most this much room (about 74 MB of offerings) before
 // the list grows as it comes.
@@ -73,15 +140,20 @@ inline constexpr std::size_t kMaxExpectedLength = std::size_t{1} << 17;
 struct Shape {
   enum class Kind { kString, kBool, kInt32, kList, kRecord, kTextMap };
   Kind kind;
-  // Back to the empty value, for a repeated key.
+  // Back to the empty value, for a repeated key (a record: each member's).
   void (*clear)(void* target);
   // kList: the elements' shape, a new empty element at the end of the list, and room set aside
-  // for `n` elements.
+  // for `n` elements (none: no room is kept).
   const Shape* element = nullptr;
   void* (*append)(void* list) = nullptr;
   void (*reserve)(void* list, std::size_t n) = nullptr;
-  // kRecord: the member called `key`; false for a key the record does not read.
-  bool (*member)(void* record, std::string_view key, MemberSlot& out) = nullptr;
+  // kRecord: its members.
+  const Members* members = nullptr;
+  // kList: the element last appended has been read whole (Each hands it on); none when the list
+  // keeps its elements.
+  void (*done)(void* list) = nullptr;
+  // False for a value read only for its type (Checked): nothing is written to its target.
+  bool keeps = true;
 };
 
 template <class T>
@@ -111,46 +183,122 @@ struct ShapeOfList {
   }
 };
 
+// A record's members, from its VisitFields over a record made for the purpose: the place of each
+// is where it lies in that one.
 template <Record R>
-bool FindMember(void* record, std::string_view key, MemberSlot& out) {
-  std::size_t ordinal = 0;
-  bool found = false;
-  const R& read = *static_cast<const R*>(record);
-  VisitFields(*static_cast<R*>(record), [&](std::string_view name, auto& field) {
-    if (!found && name == key) {
-      found = true;
-      out = MemberSlot{ordinal, name, Slot{&ShapeOf<std::remove_cvref_t<decltype(field)>>(), &field}};
-      if constexpr (requires { ExpectedLength(read, field); })
-        out.expected_length = ExpectedLength(read, field);
+Members MembersOf() {
+  R probe{};
+  const char* const base = reinterpret_cast<const char*>(&probe);
+  Members members;
+  VisitFields(probe, [&](std::string_view key, auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    Member member{key, static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base),
+                  &ShapeOf<Field>()};
+    if constexpr (requires(const R& record, const Field& list) { ExpectedLength(record, list); }) {
+      member.expected_length = [](const void* record, const void* list) -> std::size_t {
+        return ExpectedLength(*static_cast<const R*>(record), *static_cast<const Field*>(list));
+      };
     }
-    ++ordinal;
+    members.list.push_back(member);
   });
-  return found;
+  if (members.list.size() > kMaxMembers) throw std::logic_error("a record reads at most 64 members");
+  return members;
 }
 
 template <Record R>
 struct ShapeOfRecord {
   static const Shape& Get() {
-    static const Shape shape = [] {
-      R probe{};
-      std::size_t members = 0;
-      VisitFields(probe, [&](std::string_view, auto&) { ++members; });
-      if (members > kMaxMembers) throw std::logic_error("a record reads at most 64 members");
-      return Shape{Shape::Kind::kRecord,
-                   [](void* target) { *static_cast<R*>(target) = R{}; },
-                   nullptr,
-                   nullptr,
-                   nullptr,
-                   &FindMember<R>};
-    }();
+    static const Members members = MembersOf<R>();
+    // Back to the empty value member by member, each as its shape says: the room its texts and
+    // lists took is kept for what comes next, and so is the sink of an Each member.
+    static const Shape shape{Shape::Kind::kRecord,
+                             [](void* target) {
+                               for (const Member& member : members.list)
+                                 member.shape->clear(static_cast<char*>(target) + member.offset);
+                             },
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             &members};
     return shape;
   }
+};
+
+// A value read only for its type: a text, a yes/no, a number, or a list of one of them, whose
+// elements are counted but not added anywhere.
+template <class T>
+struct ShapeOfChecked {
+  static const Shape& Get() {
+    static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, int32_t>,
+                  "Checked takes a text, a yes/no, a 32-bit number or a list of them");
+    static const Shape shape{ShapeOf<T>().kind, [](void*) {}, nullptr, nullptr,
+                             nullptr,           nullptr,      nullptr, false};
+    return shape;
+  }
+};
+
+template <class T>
+struct ShapeOfChecked<std::vector<T>> {
+  static const Shape& Get() {
+    static const Shape shape{Shape::Kind::kList,
+                             [](void*) {},
+                             &ShapeOfChecked<T>::Get(),
+                             [](void* list) -> void* { return list; },
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             false};
+    return shape;
+  }
+};
+
+template <class T>
+struct ShapeOfEach {
+  static const Shape& Get() {
+    static const Shape shape{
+        Shape::Kind::kList,
+        [](void* target) {
+          auto& each = *static_cast<Each<T>*>(target);
+          if (each.sink != nullptr) each.sink->Restart();
+        },
+        &ShapeOf<T>(),
+        [](void* list) -> void* {
+          auto& each = *static_cast<Each<T>*>(list);
+          ShapeOf<T>().clear(&each.element);
+          return &each.element;
+        },
+        nullptr,
+        nullptr,
+        [](void* list) {
+          auto& each = *static_cast<Each<T>*>(list);
+          if (each.sink != nullptr) each.sink->Take(each.element);
+        },
+    };
+    return shape;
+  }
+};
+
+template <class T>
+struct IsChecked : std::false_type {};
+template <class T>
+struct IsChecked<Checked<T>> : std::true_type {
+  using Value = T;
+};
+template <class T>
+struct IsEach : std::false_type {};
+template <class T>
+struct IsEach<Each<T>> : std::true_type {
+  using Element = T;
 };
 
 template <class T>
 const Shape& ShapeOf() {
   if constexpr (Record<T>) {
     return ShapeOfRecord<T>::Get();
+  } else if constexpr (IsChecked<T>::value) {
+    return ShapeOfChecked<typename IsChecked<T>::Value>::Get();
+  } else if constexpr (IsEach<T>::value) {
+    return ShapeOfEach<typename IsEach<T>::Element>::Get();
   } else {
     return ShapeOfList<typename T::value_type>::Get();
   }

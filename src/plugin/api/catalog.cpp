@@ -95,18 +95,36 @@ class CatalogRepositoryImpl final : public CatalogRepository {
 
   Expected<std::optional<models::ServiceOfferingInfo>> FindServiceOfferingByLabel(
       const std::string& label) override {
-    auto offerings = fetchServiceOfferings();
-    if (!offerings) return Fail(offerings.error());
-    for (auto& offering : offerings->Resources) {
-      if (offering.Entity.Label == label) return std::move(offering);
-    }
-    return std::nullopt;
+    // Keeps the first offering with the label.
+    class FirstWithLabel final : public OfferingSink<models::ServiceOfferingInfo> {
+     public:
+      explicit FirstWithLabel(const std::string& label) : label_(label) {}
+      void Take(models::ServiceOfferingInfo& offering) override {
+        if (!found_ && offering.Entity.Label == label_) found_ = std::move(offering);
+      }
+      void Restart() override { found_.reset(); }
+      std::optional<models::ServiceOfferingInfo> found_;
+
+     private:
+      const std::string& label_;
+    };
+    FirstWithLabel first(label);
+    if (auto read = ReadServiceOfferings(first); !read) return Fail(read.error());
+    return std::move(first.found_);
   }
 
   Expected<std::vector<models::ServiceOfferingInfo>> GetServiceOfferings() override {
     auto offerings = fetchServiceOfferings();
     if (!offerings) return Fail(offerings.error());
     return std::move(offerings->Resources);
+  }
+
+  Expected<void> ReadServiceOfferings(OfferingSink<models::ServiceOfferingInfo>& sink) override {
+    return readServiceOfferings(sink);
+  }
+
+  Expected<void> ReadServiceOfferings(OfferingSink<models::ServiceOfferingSummary>& sink) override {
+    return readServiceOfferings(sink);
   }
 
   Expected<models::TemplateRegistries> GetTemplateRegistries() override {
@@ -245,6 +263,15 @@ class CatalogRepositoryImpl final : public CatalogRepository {
     models::ServiceOfferingsInfo offerings;
     if (auto sent = send(request, common::rest::DecodeInto(offerings)); !sent) return Fail(sent.error());
     return offerings;
+  }
+
+  // The list request, its offerings handed to `sink` as they are read.
+  template <class Offering>
+  Expected<void> readServiceOfferings(OfferingSink<Offering>& sink) {
+    auto request = common::rest::NewRequest("GET", getUrlPath(kServiceOfferingsPath));
+    models::ServiceOfferingStream<Offering> offerings;
+    offerings.Resources.sink = &sink;
+    return send(request, common::rest::DecodeInto(offerings));
   }
 
   // Sends with a ConsoleAPIError as the error record; the outcome's error, if any, is the

@@ -30,6 +30,12 @@ inline constexpr std::string_view kServiceBrokerEndpointEnvironmentVariable = "S
 // empty text means none is set.
 inline constexpr std::string_view kConsoleApiEndpointConfigKey = "ConsoleApiEndpoint";
 
+// Where the offerings of the list go, one at a time, when it is read as it arrives
+// (ReadServiceOfferings). Take gets each offering in server order; Restart says that those taken
+// so far count for nothing (the answer repeated its list, and the later one counts alone).
+template <class Offering>
+using OfferingSink = common::json::decode::ElementSink<Offering>;
+
 // The catalog service as the commands see it. Broker requests go to the provisioning catalog
 // when it says it serves them (IsBSSEnabled), otherwise to the console API; offering and
 // template requests always go to the console API. An error answer with a "message" fails with
@@ -52,11 +58,19 @@ class CatalogRepository {
   virtual common::errors::Expected<std::optional<models::ServiceBrokerInfo>> FindServiceBrokerByName(
       const std::string& name) = 0;
   // The first offering in server order whose label is `label` byte for byte; none when no
-  // offering has it.
+  // offering has it. Only that one is kept while the list is read.
   virtual common::errors::Expected<std::optional<models::ServiceOfferingInfo>> FindServiceOfferingByLabel(
       const std::string& label) = 0;
   // The whole list in one request, in server order.
   virtual common::errors::Expected<std::vector<models::ServiceOfferingInfo>> GetServiceOfferings() = 0;
+  // The same request, the list read as the answer arrives and handed to `sink` one offering at a
+  // time, none of them kept: a list of 100,000 offerings is 82 MB of text. A summary keeps what
+  // the list shows of an offering, its other members only checked for their type. The outcome is
+  // GetServiceOfferings' (the same errors); on an error, what the sink took counts for nothing.
+  virtual common::errors::Expected<void> ReadServiceOfferings(
+      OfferingSink<models::ServiceOfferingInfo>& sink) = 0;
+  virtual common::errors::Expected<void> ReadServiceOfferings(
+      OfferingSink<models::ServiceOfferingSummary>& sink) = 0;
   virtual common::errors::Expected<models::TemplateRegistries> GetTemplateRegistries() = 0;
   // Whether broker requests go to the provisioning catalog. Asked afresh on every call: the
   // environment switch, or up to two information requests; never an error (false then).

@@ -1,22 +1,16 @@
 #pragma once
 
-#include <vector>
-
 #include "plugin/commands/command.h"
-#include "plugin/models/service.h"
 
 namespace offerdesk::plugin::commands {
 
-// Lists the public service offerings.
+// Lists the public service offerings: one row per offering, in the order the service sent them,
+// read as the answer arrives; `-d` adds the two description columns. Only the cells shown are
+// kept, in the table, until it prints.
 class ServiceOfferings : public Command {
  public:
   using Command::Command;
   void Run(const common::cli::Context& cliContext) override;
-
- private:
-  // One row per offering, in the order the service sent them; `showDescription` adds the two
-  // description columns. The texts move into the table.
-  void printResponse(std::vector<models::ServiceOfferingInfo> offeringsInfo, bool showDescription);
 };
 
 }  // namespace offerdesk::plugin::commands

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json/json_decode.h"
+
 // The records the catalog client decodes from the console API and the provisioning catalog.
 // Plain data. Every record reads JSON the same way (common/json/json_decode.h): keys exactly as
 // written here, an absent or null member keeps the field's empty value, unknown keys are ignored,
@@ -89,6 +91,60 @@ struct ServiceOfferingsInfo {
   bool operator==(const ServiceOfferingsInfo&) const = default;
 };
 
+// A member read only for its type (common/json/json_decode.h).
+template <class T>
+using Checked = common::json::decode::Checked<T>;
+
+// What the offering list shows of an offering: the members of ServiceOfferingMetadata and
+// ServiceOfferingEntity, read in the same order, those the list does not show only checked for
+// their type as they pass, so that a list fails with the error it fails with when read whole.
+struct ServiceOfferingSummaryMetadata {
+  Checked<std::string> Guid;
+  Checked<std::string> Url;
+  std::string Created;
+  std::string Updated;
+
+  bool operator==(const ServiceOfferingSummaryMetadata&) const = default;
+};
+
+struct ServiceOfferingSummaryEntity {
+  std::string Label;
+  std::string Provider;
+  std::string Description;
+  std::string LongDescription;
+  std::string Version;
+  Checked<std::string> Url;
+  Checked<std::string> InfoUrl;
+  Checked<std::string> DocumentUrl;
+  Checked<std::string> Timeout;
+  Checked<std::string> UniqueId;
+  Checked<std::string> ServiceBrokerGuid;
+  Checked<std::string> ServicePlansUrl;
+  Checked<std::vector<std::string>> Tags;
+  Checked<std::vector<std::string>> Requires;
+  bool IsActive = false;
+  bool IsBindable = false;
+  bool IsPlanUpdateable = false;
+
+  bool operator==(const ServiceOfferingSummaryEntity&) const = default;
+};
+
+struct ServiceOfferingSummary {
+  ServiceOfferingSummaryMetadata Metadata;  // "metadata"
+  ServiceOfferingSummaryEntity Entity;      // "entity"
+
+  bool operator==(const ServiceOfferingSummary&) const = default;
+};
+
+// The answer to the offering list read one offering at a time, ServiceOfferingsInfo's members in
+// its order: each offering (a ServiceOfferingInfo, or a ServiceOfferingSummary) goes to the sink
+// of Resources as soon as it is read, and none is kept, however long the list.
+template <class Offering>
+struct ServiceOfferingStream {
+  Checked<int32_t> TotalResults;                   // "total_results": sizes nothing here
+  common::json::decode::Each<Offering> Resources;  // "resources"
+};
+
 struct SupportsMatrix {
   bool ServiceBrokerCli = false;  // "service_broker_cli": only a literal true enables the back end
 
@@ -129,8 +185,9 @@ void VisitFields(ServiceBrokerInfo& record, Visit&& visit) {
   visit("owningOrgId", record.OrgId);
 }
 
-template <class Visit>
-void VisitFields(ServiceOfferingMetadata& record, Visit&& visit) {
+// An offering's metadata and entity, whole or as the list shows them: the same members.
+template <class Metadata, class Visit>
+void VisitOfferingMetadata(Metadata& record, Visit&& visit) {
   visit("guid", record.Guid);
   visit("url", record.Url);
   visit("created_at", record.Created);
@@ -138,7 +195,17 @@ void VisitFields(ServiceOfferingMetadata& record, Visit&& visit) {
 }
 
 template <class Visit>
-void VisitFields(ServiceOfferingEntity& record, Visit&& visit) {
+void VisitFields(ServiceOfferingMetadata& record, Visit&& visit) {
+  VisitOfferingMetadata(record, visit);
+}
+
+template <class Visit>
+void VisitFields(ServiceOfferingSummaryMetadata& record, Visit&& visit) {
+  VisitOfferingMetadata(record, visit);
+}
+
+template <class Entity, class Visit>
+void VisitOfferingEntity(Entity& record, Visit&& visit) {
   visit("label", record.Label);
   visit("provider", record.Provider);
   visit("description", record.Description);
@@ -159,13 +226,35 @@ void VisitFields(ServiceOfferingEntity& record, Visit&& visit) {
 }
 
 template <class Visit>
+void VisitFields(ServiceOfferingEntity& record, Visit&& visit) {
+  VisitOfferingEntity(record, visit);
+}
+
+template <class Visit>
+void VisitFields(ServiceOfferingSummaryEntity& record, Visit&& visit) {
+  VisitOfferingEntity(record, visit);
+}
+
+template <class Visit>
 void VisitFields(ServiceOfferingInfo& record, Visit&& visit) {
   visit("metadata", record.Metadata);
   visit("entity", record.Entity);
 }
 
 template <class Visit>
+void VisitFields(ServiceOfferingSummary& record, Visit&& visit) {
+  visit("metadata", record.Metadata);
+  visit("entity", record.Entity);
+}
+
+template <class Visit>
 void VisitFields(ServiceOfferingsInfo& record, Visit&& visit) {
+  visit("total_results", record.TotalResults);
+  visit("resources", record.Resources);
+}
+
+template <class Offering, class Visit>
+void VisitFields(ServiceOfferingStream<Offering>& record, Visit&& visit) {
   visit("total_results", record.TotalResults);
   visit("resources", record.Resources);
 }

@@ -1,5 +1,9 @@
 #include "common/orrivan/terminal/table.h"
 
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/terminal/terminal_width.h"
 
@@ -7,7 +11,8 @@ namespace offerdesk::common::terminal {
 namespace {
 
 // The columns a cell takes on screen. Most cells hold no colour sequence and need no copy
-// without them.
+// without them. A cell coloured as a whole (a heading, a row's first cell) takes what it takes
+// without the colour.
 std::size_t VisibleWidth(std::string_view cell) {
   if (cell.find('\x1B') == std::string_view::npos) return TerminalWidth(cell);
   return TerminalWidth(Decolorize(cell));
@@ -17,64 +22,96 @@ std::size_t VisibleWidth(std::string_view cell) {
 // of ten thousand rows costs a few dozen writes rather than one per line.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
+// The most text one column holds before it is printed: its cells' ends are 32-bit.
+constexpr std::size_t kMaxColumnText = std::numeric_limits<std::uint32_t>::max();
+
 }  // namespace
 
-PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {}
+void Table::AddRow(const std::vector<std::string>& cells) {
+  std::vector<std::string_view> row(cells.begin(), cells.end());
+  AddCells(row);
+}
 
-void PrintableTable::AddRow(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+std::string_view PrintableTable::Column::CellText(std::size_t row) const {
+  const std::size_t start = row == 0 ? 0 : cells[row - 1].end;
+  return std::string_view(text).substr(start, cells[row].end - start);
+}
+
+PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
+    : writer_(writer),
+      headers_(std::move(headers)),
+      max_sizes_(headers_.size(), 0),
+      columns_(headers_.size()) {
+  header_widths_.reserve(headers_.size());
+  for (const auto& header : headers_) header_widths_.push_back(VisibleWidth(header));
+}
+
+void PrintableTable::AddCells(std::span<const std::string_view> cells) {
+  const std::size_t rows = row_sizes_.size();
+  // A row longer than any before: its extra columns start with an empty cell for every row.
+  while (columns_.size() < cells.size()) columns_.emplace_back().cells.resize(rows);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    Column& column = columns_[i];
+    const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();
+    if (cell.size() > kMaxColumnText - column.text.size())
+      throw std::length_error("a table column holds at most 4 GiB of text");
+    column.text.append(cell);
+    // Only the padded columns need a width: not the last heading's, nor those beyond it.
+    const std::size_t width = i + 1 < headers_.size() ? VisibleWidth(cell) : 0;
+    column.cells.push_back(
+        Cell{static_cast<std::uint32_t>(column.text.size()), static_cast<std::uint32_t>(width)});
+  }
+  row_sizes_.push_back(static_cast<std::uint32_t>(cells.size()));
+}
+
+void PrintableTable::DropRows() {
+  for (auto& column : columns_) {
+    column.text.clear();
+    column.cells.clear();
+  }
+  row_sizes_.clear();
+}
 
 void PrintableTable::Print() {
-  for (const auto& row : rows_) calculateMaxSize(row);
-  calculateMaxSize(headers_);
+  for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
+    std::size_t& width = max_sizes_[i];
+    width = std::max(width, header_widths_[i]);
+    for (const Cell& cell : columns_[i].cells) width = std::max<std::size_t>(width, cell.width);
+  }
   std::string out;
   out.reserve(kPieceSize + 1024);
   if (!header_printed_) {
-    appendHeader(out);
+    for (std::size_t i = 0; i < headers_.size(); ++i)
+      appendCell(out, i, HeaderColor(headers_[i]), header_widths_[i]);
+    out.push_back('\n');
     header_printed_ = true;
   }
-  for (const auto& row : rows_) {
-    appendRow(out, row);
+  for (std::size_t row = 0; row < row_sizes_.size(); ++row) {
+    for (std::size_t i = 0; i < row_sizes_[row]; ++i) {
+      const Column& column = columns_[i];
+      const std::string_view cell = column.CellText(row);
+      const std::size_t width = column.cells[row].width;
+      if (i == 0) {
+        appendCell(out, i, TableContentHeaderColor(cell), width);
+      } else {
+        appendCell(out, i, cell, width);
+      }
+    }
+    out.push_back('\n');
     if (out.size() >= kPieceSize) {
       writer_.write(out.data(), static_cast<std::streamsize>(out.size()));
       out.clear();
     }
   }
   writer_.write(out.data(), static_cast<std::streamsize>(out.size()));
-  rows_.clear();
+  DropRows();
   writer_.flush();
 }
 
-void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
-  // Cells beyond the headings have no column width: they are printed unpadded.
-  for (std::size_t i = 0; i < row.size() && i < max_sizes_.size(); ++i) {
-    const std::size_t size = VisibleWidth(row[i]);
-    if (size > max_sizes_[i]) max_sizes_[i] = size;
-  }
-}
-
-void PrintableTable::appendHeader(std::string& out) const {
-  for (std::size_t i = 0; i < headers_.size(); ++i) appendCell(out, i, HeaderColor(headers_[i]));
-  out.push_back('\n');
-}
-
-void PrintableTable::appendRow(std::string& out, const std::vector<std::string>& row) const {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (i == 0) {
-      appendCell(out, i, TableContentHeaderColor(row[i]));
-    } else {
-      appendCell(out, i, row[i]);
-    }
-  }
-  out.push_back('\n');
-}
-
-void PrintableTable::appendCell(std::string& out, std::size_t col, std::string_view value) const {
+void PrintableTable::appendCell(std::string& out, std::size_t col, std::string_view value,
+                                std::size_t width) const {
   out.append(value);
-  if (col + 1 < headers_.size()) {
-    const std::size_t size = VisibleWidth(value);
-    if (max_sizes_[col] > size) out.append(max_sizes_[col] - size, ' ');
-  }
+  if (col + 1 < headers_.size() && max_sizes_[col] > width) out.append(max_sizes_[col] - width, ' ');
   out.append("   ");
 }
 

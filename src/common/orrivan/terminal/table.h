@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +21,15 @@ class Table {
   // Adds one row of cells; nothing is printed yet.
   template <class... Cells>
   requires(std::convertible_to<const Cells&, std::string_view>&&...) void Add(const Cells&... cells) {
-    AddRow({std::string(std::string_view(cells))...});
+    const std::array<std::string_view, sizeof...(Cells)> row{std::string_view(cells)...};
+    AddCells(row);
   }
-  virtual void AddRow(std::vector<std::string> cells) = 0;
+  void AddRow(const std::vector<std::string>& cells);
+  // The same for cells the table copies in: the views need not outlive the call.
+  virtual void AddCells(std::span<const std::string_view> cells) = 0;
+
+  // Forgets the rows added since the last Print.
+  virtual void DropRows() = 0;
 
   // Prints the heading line (once over the table's life) and the rows added since the last
   // Print; the table stays usable for more rows under the same heading.
@@ -32,25 +41,44 @@ class Table {
 // followed by three blanks; the last column (and any cell beyond the headings) is not padded.
 // Headings are bold, each row's first cell is highlighted. Widths only grow, also from one Print
 // to the next.
+//
+// The rows are kept by column until they are printed: each column's cells one after the other in
+// one text, each with its end and its width, measured once as it comes in (only where a width is
+// needed: not in the last column, nor beyond the headings). A table of 100,000 rows of short cells
+// then costs its text and eight bytes a cell.
 class PrintableTable : public Table {
  public:
   PrintableTable(std::ostream& writer, std::vector<std::string> headers);
 
-  void AddRow(std::vector<std::string> cells) override;
+  void AddCells(std::span<const std::string_view> cells) override;
+  void DropRows() override;
   void Print() override;
 
  private:
-  void calculateMaxSize(const std::vector<std::string>& row);
-  void appendHeader(std::string& out) const;
-  void appendRow(std::string& out, const std::vector<std::string>& row) const;
-  // The cell padded to its column's width (unless it is in the last column), then three blanks.
-  void appendCell(std::string& out, std::size_t col, std::string_view value) const;
+  struct Cell {
+    std::uint32_t end = 0;    // in the column's text
+    std::uint32_t width = 0;  // in terminal columns; 0 where no width is needed
+  };
+  // One column of the rows not printed yet: a cell for every row, empty beyond a short row's end.
+  struct Column {
+    std::string text;
+    std::vector<Cell> cells;
+
+    std::string_view CellText(std::size_t row) const;
+  };
+
+  void appendCell(std::string& out, std::size_t col, std::string_view value, std::size_t width) const;
 
   std::ostream& writer_;
   std::vector<std::string> headers_;
+  std::vector<std::size_t> header_widths_;
   bool header_printed_ = false;
+  // The widths of the padded columns (all but the last heading), over every row printed so far.
   std::vector<std::size_t> max_sizes_;
-  std::vector<std::vector<std::string>> rows_;
+  // At least one per heading, more once a row is longer than the headings.
+  std::vector<Column> columns_;
+  // How many cells each row not printed yet has.
+  std::vector<std::uint32_t> row_sizes_;
 };
 
 std::unique_ptr<Table> NewPrintableTable(std::ostream& writer, std::vector<std::string> headers);

@@ -448,6 +448,62 @@ TEST(CatalogOutcomeTest, LookupByLabelIsExactAndTakesTheFirst) {
   }
 }
 
+// The offerings a sink took, in order, by their labels; "|" marks where the reading started over.
+template <class Offering>
+struct Labels final : OfferingSink<Offering> {
+  void Take(Offering& offering) override { taken += offering.Entity.Label + ","; }
+  void Restart() override { taken += "|"; }
+  std::string taken;
+};
+
+// The list read as it arrives hands each offering on in server order, through a transport that
+// streams the body or one that keeps it; it fails as the whole list fails, and the lookup by
+// label keeps the first match of the list that counts.
+TEST(CatalogOutcomeTest, TheListReadAsItArrivesHandsOnEachOfferingInOrder) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    std::string taken;   // by the sink of summaries: "|" for each start, then the labels
+    std::string lookup;  // the guid FindServiceOfferingByLabel("a") finds, or the error
+  };
+  const std::vector<Case> cases = {
+      {"in order", 200,
+       R"({"total_results":3,"resources":[{"metadata":{"guid":"g1"},"entity":{"label":"b"}},)"
+       R"({"metadata":{"guid":"g2"},"entity":{"label":"a"}},null,{"metadata":{"guid":"g3"},"entity":{"label":"a"}}]})",
+       "|b,a,,a,", "g2"},
+      {"the later list counts alone", 200,
+       R"({"resources":[{"metadata":{"guid":"g1"},"entity":{"label":"a"}}],)"
+       R"("resources":[{"metadata":{"guid":"g2"},"entity":{"label":"a"}}]})",
+       "|a,||a,", "g2"},
+      {"a type error among members the summary does not keep", 200,
+       R"({"resources":[{"entity":{"label":"a","tags":["t",1]}}]})", "|a,",
+       "(/resources/0/entity/tags/1) type must be string, but is number 1"},
+      {"a syntax error", 200, R"({"resources":[{"entity":{"label":"a"}},)", "|a,|",
+       "parse error at line 1, column 40: syntax error while parsing value - unexpected end of input; "
+       "expected "
+       "'[', '{', or a literal"},
+      {"an error answer", 503, R"({"message":"maintenance"})", "", "maintenance"},
+  };
+  for (const std::size_t pieces : {0, 7}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces " + std::to_string(pieces));
+      Repository repo(Answer(c.status, c.body));
+      repo.transport->pieces = pieces;
+      Labels<models::ServiceOfferingSummary> summaries;
+      const auto read = repo->ReadServiceOfferings(summaries);
+      const auto whole = repo->GetServiceOfferings();
+      EXPECT_EQ(ErrorText(read), ErrorText(whole));
+      EXPECT_EQ(summaries.taken, c.taken);
+      Labels<models::ServiceOfferingInfo> offerings;
+      EXPECT_EQ(ErrorText(repo->ReadServiceOfferings(offerings)), ErrorText(whole));
+      EXPECT_EQ(offerings.taken, c.taken);
+      const auto found = repo->FindServiceOfferingByLabel("a");
+      EXPECT_EQ(found ? (*found)->Metadata.Guid : found.error().Message(), c.lookup);
+    }
+  }
+}
+
 // The label replacement on the document's examples.
 TEST(EndpointOfSubdomainTest, Examples) {
   const struct {

@@ -33,11 +33,13 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   return out << outcome.record.Resources.size() << " offerings, total " << outcome.record.TotalResults;
 }
 
-common::rest::Client Answering(std::string body) {
+// A client answering `body`, handed on in pieces of `pieces` bytes as it arrives (0: whole).
+common::rest::Client Answering(std::string body, std::size_t pieces = 0) {
   auto transport = std::make_unique<offerdesk::testing::FakeTransport>(
       [body = std::move(body)](const common::http::HttpRequest&) -> Expected<common::http::HttpResponse> {
         return offerdesk::testing::MakeResponse(200, body);
       });
+  transport->pieces = pieces;
   return common::rest::Client{std::make_unique<common::http::HttpClient>(std::move(transport)), {}};
 }
 
@@ -64,13 +66,14 @@ std::string Nested(int depth, const std::string& inner) {
   return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
-// Every case reads as the oracle says; the expected text pins down the error's words.
-TEST(StreamDecodeTest, ReadsLikeTheOracle) {
-  struct Case {
-    std::string text;
-    std::string error;  // "" for success
-  };
-  const std::vector<Case> cases = {
+struct Case {
+  std::string text;
+  std::string error;  // "" for success
+};
+
+// Offering lists right and wrong in every way the rules tell apart.
+std::vector<Case> ListCases() {
+  return {
       // Wrong types at each level.
       {"[]", "type must be object, but is array"},
       {"\"list\"", "type must be object, but is string"},
@@ -156,10 +159,79 @@ TEST(StreamDecodeTest, ReadsLikeTheOracle) {
        "expected '}'"},
       {R"({"total_results": 1.5e999})", "number overflow parsing '1.5e999'"},
   };
-  for (const auto& c : cases) {
+}
+
+// Every case reads as the oracle says; the expected text pins down the error's words.
+TEST(StreamDecodeTest, ReadsLikeTheOracle) {
+  for (const auto& c : ListCases()) {
     SCOPED_TRACE(c.text.substr(0, 120));
     EXPECT_TRUE(AgreesWithTheOracle(c.text));
     EXPECT_EQ(Streamed(c.text).error, c.error);
+  }
+}
+
+// The list read one offering at a time, as service-offerings reads it: the summaries the sink
+// holds once the reading is over (those of a list that did not count dropped), and the error.
+struct Summaries {
+  std::vector<ServiceOfferingSummary> taken;
+  std::string error;
+};
+
+Summaries StreamedSummaries(const std::string& body, std::size_t pieces) {
+  struct Sink final : common::json::decode::ElementSink<ServiceOfferingSummary> {
+    void Take(ServiceOfferingSummary& offering) override { taken.push_back(offering); }
+    void Restart() override { taken.clear(); }
+    std::vector<ServiceOfferingSummary> taken;
+  };
+  Sink sink;
+  ServiceOfferingStream<ServiceOfferingSummary> stream;
+  stream.Resources.sink = &sink;
+  auto request = common::rest::NewRequest("GET", "https://console.example/rest/v2/services");
+  const auto result = Answering(body, pieces).Do(request, common::rest::DecodeInto(stream));
+  return Summaries{std::move(sink.taken), result.error ? result.error->Message() : ""};
+}
+
+// Whether the list read one summary at a time, whole or cut into pieces, comes to what reading
+// the whole list into records does: the same error, word for word (a member the summary only
+// checks fails as the record's does, first in reading order), or the summary of each offering
+// in order. A text that does not read leaves the sink with nothing.
+::testing::AssertionResult SummariesAgree(const std::string& text) {
+  const Outcome whole = Streamed(text);
+  for (const std::size_t pieces : {0, 5}) {
+    const Summaries summaries = StreamedSummaries(text, pieces);
+    if (summaries.error != whole.error) {
+      return ::testing::AssertionFailure() << "pieces " << pieces << ": \"" << summaries.error
+                                           << "\", read whole: \"" << whole.error << "\"";
+    }
+    std::vector<ServiceOfferingSummary> expected;
+    if (whole.error.empty()) {
+      for (const auto& offering : whole.record.Resources) expected.push_back(oracle::Summarize(offering));
+    }
+    const bool typeError = whole.error.find("type must be ") != std::string::npos;
+    if (!typeError && summaries.taken != expected) {
+      return ::testing::AssertionFailure() << "pieces " << pieces << ": " << summaries.taken.size()
+                                           << " summaries, " << expected.size() << " offerings";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(StreamDecodeTest, SummariesOneAtATimeAgreeWithTheWholeList) {
+  for (const auto& c : ListCases()) EXPECT_TRUE(SummariesAgree(c.text)) << c.text.substr(0, 120);
+
+  tools::CatalogState state;
+  state.Seed(300);
+  EXPECT_TRUE(SummariesAgree(*state.ListOfferings().body));
+  tools::CatalogState small;
+  small.Seed(0);
+  const std::string seeded = *small.ListOfferings().body;
+  for (std::size_t cut = 0; cut < seeded.size(); cut += 7) {
+    ASSERT_TRUE(SummariesAgree(seeded.substr(0, cut))) << "cut at " << cut;
+  }
+  const std::filesystem::path dir =
+      std::filesystem::path(OFFERDESK_TEST_DATA_DIR) / "json-test-suite/test_parsing";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_TRUE(SummariesAgree(offerdesk::testing::ReadFile(entry.path()))) << entry.path().filename();
   }
 }
 

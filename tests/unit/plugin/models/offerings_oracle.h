@@ -226,6 +226,24 @@ inline bool Agrees(const Reading& expected, const std::string& error, const Serv
   return false;
 }
 
+// What the offering list shows of a whole offering: the summary a reading of the list one
+// offering at a time must come to.
+inline ServiceOfferingSummary Summarize(const ServiceOfferingInfo& offering) {
+  ServiceOfferingSummary summary;
+  summary.Metadata.Created = offering.Metadata.Created;
+  summary.Metadata.Updated = offering.Metadata.Updated;
+  const ServiceOfferingEntity& e = offering.Entity;
+  summary.Entity.Label = e.Label;
+  summary.Entity.Provider = e.Provider;
+  summary.Entity.Description = e.Description;
+  summary.Entity.LongDescription = e.LongDescription;
+  summary.Entity.Version = e.Version;
+  summary.Entity.IsActive = e.IsActive;
+  summary.Entity.IsBindable = e.IsBindable;
+  summary.Entity.IsPlanUpdateable = e.IsPlanUpdateable;
+  return summary;
+}
+
 // How `expected` reads in a message.
 inline std::string Describe(const Reading& expected) {
   switch (expected.result) {

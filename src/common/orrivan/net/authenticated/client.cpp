@@ -47,7 +47,9 @@ void ClientWrapper::SetTokenRefresher(std::unique_ptr<token_refresher::TokenRefr
 
 rest::Outcome ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& respV,
                                 const rest::ErrorRecord& errV) {
-  auto answer = wrapped_client_.Send(r);
+  // A success body goes to its target as it arrives; the 401 before a resend has none.
+  rest::SuccessBody body(respV);
+  auto answer = wrapped_client_.Send(r, &body);
   if (answer && answer->status_code == 401) {
     auto token = token_refresher::RefreshStoredTokens(*token_refresher_, config_);
     if (!token) {
@@ -60,9 +62,9 @@ rest::Outcome ClientWrapper::Do(rest::Request& r, const rest::ResponseTarget& re
           std::move(*answer));
     }
     wrapped_client_.DefaultHeader.Set("Authorization", *token);
-    answer = wrapped_client_.Send(r);
+    answer = wrapped_client_.Send(r, &body);
   }
-  return WithResponse(rest::Decide(std::move(answer), respV, errV));
+  return WithResponse(rest::Decide(std::move(answer), body, errV));
 }
 
 std::string userAgent() {

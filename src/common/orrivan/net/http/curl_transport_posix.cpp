@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <string>
@@ -29,14 +30,16 @@ constexpr long kReceiveBufferSize = 256 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
-// Why a callback made libcurl give the exchange up.
-enum class GivenUp { kNo, kHeadTooLarge, kBodyTooLarge, kOutOfMemory };
+// Why a callback made libcurl give the exchange up. kSinkStopped is no failure of the exchange:
+// the body's sink took no more, and the answer is given back as it stands.
+enum class GivenUp { kNo, kHeadTooLarge, kBodyTooLarge, kOutOfMemory, kSinkStopped };
 
-// Collects the response while libcurl reads it, and watches the connection for a stall.
+// Collects the response while libcurl reads it (a success body straight to the request's sink),
+// and watches the connection for a stall.
 struct Exchange {
   HttpResponse response;
   HeadReader head;
-  std::string_view method;
+  const HttpRequest* request = nullptr;
   std::istream* body_stream = nullptr;
   bool body_read_failed = false;
   bool received = false;  // any of the answer arrived
@@ -46,10 +49,14 @@ struct Exchange {
   curl_off_t seen_sent = 0;
   std::chrono::milliseconds stall_limit{0};
   bool stalled = false;
-  // What the answer may take: its head (counted as it arrives) and its body.
+  // What the answer may take: its head (counted as it arrives) and its body; the bytes of a
+  // body given to the sink, counted against the same limit.
   std::size_t head_bytes = 0;
   std::size_t max_body_bytes = kMaxBodySize;
+  std::size_t streamed_bytes = 0;
   GivenUp given_up = GivenUp::kNo;
+  // What the sink threw, other than running out of memory: thrown again once libcurl is done.
+  std::exception_ptr sink_exception;
 };
 
 void Received(Exchange& ex) {
@@ -61,16 +68,20 @@ void Received(Exchange& ex) {
 constexpr size_t kGiveUp = CURL_WRITEFUNC_ERROR;
 
 // Takes one line of the answer's head (or of its trailers). A Content-Length of the final answer
-// sets room aside for its body, received into one buffer, or, announcing more than is accepted,
-// gives the answer up before a byte of its body arrives.
+// announcing more than is accepted gives the answer up before a byte of its body arrives; else,
+// unless the body goes to the sink, it sets room aside for the body, received into one buffer.
 size_t TakeHeaderLine(Exchange* ex, std::string_view line) {
   const auto* header = ex->head.Take(line, ex->response);
-  if (header != nullptr && AnswerHasBody(ex->method, ex->response.status_code) &&
-      helpers::EqualFold(header->first, "Content-Length") &&
-      !ReserveAnnouncedBody(ex->response.body, header->second, ex->max_body_bytes)) {
+  const int status = ex->response.status_code;
+  if (header == nullptr || !AnswerHasBody(ex->request->method, status) ||
+      !helpers::EqualFold(header->first, "Content-Length")) {
+    return line.size();
+  }
+  if (AnnouncesMoreThan(header->second, ex->max_body_bytes)) {
     ex->given_up = GivenUp::kBodyTooLarge;
     return kGiveUp;
   }
+  if (!StreamsBody(*ex->request, status)) ReserveBody(ex->response.body, header->second);
   return line.size();
 }
 
@@ -94,10 +105,37 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   }
 }
 
+// A piece of a success body for the request's sink, within the body limit.
+size_t ToSink(Exchange* ex, std::string_view piece) {
+  if (piece.size() > ex->max_body_bytes - ex->streamed_bytes) {
+    ex->given_up = GivenUp::kBodyTooLarge;
+    return kGiveUp;
+  }
+  ex->streamed_bytes += piece.size();
+  ex->response.body_streamed = true;
+  // No exception may pass through libcurl.
+  try {
+    if (!ex->request->success_body->Take(piece)) {
+      ex->given_up = GivenUp::kSinkStopped;
+      return kGiveUp;
+    }
+  } catch (const std::bad_alloc&) {
+    ex->given_up = GivenUp::kOutOfMemory;
+    return kGiveUp;
+  } catch (...) {
+    ex->sink_exception = std::current_exception();
+    ex->given_up = GivenUp::kSinkStopped;
+    return kGiveUp;
+  }
+  return piece.size();
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   Received(*ex);
   const size_t length = size * count;
+  // The body arrives after the final answer's head: its status is known.
+  if (StreamsBody(*ex->request, ex->response.status_code)) return ToSink(ex, std::string_view(data, length));
   // No exception may pass through libcurl.
   try {
     if (!MakeRoomForBody(ex->response.body, length, ex->max_body_bytes)) {
@@ -162,6 +200,7 @@ std::string Reason(const Failure& f, const Url& url) {
       return BodyTooLarge(f.max_body_bytes);
     case GivenUp::kOutOfMemory:
       return OutOfMemoryForAnswer();
+    case GivenUp::kSinkStopped:  // not a failure: the answer is given back
     case GivenUp::kNo:
       break;
   }
@@ -318,7 +357,7 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   set(CURLOPT_NOPROGRESS, 0L);
 
   const bool has_body = SendsBody(request);
-  ex.method = request.method;
+  ex.request = &request;
   if (request.method == "HEAD") {
     set(CURLOPT_NOBODY, 1L);
   } else if (has_body) {
@@ -361,7 +400,10 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, nullptr);
-  if (rc != CURLE_OK) {
+  if (ex.sink_exception) std::rethrow_exception(ex.sink_exception);
+  // A sink that took no more ends the exchange there; libcurl then drops the connection, whose
+  // answer was not read to its end.
+  if (rc != CURLE_OK && ex.given_up != GivenUp::kSinkStopped) {
     if (ex.body_read_failed) return errors::Fail(TransportError(request, "reading the request body failed"));
     Failure failure;
     failure.code = rc;
@@ -392,6 +434,8 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   if (code != 0) ex.response.status_code = static_cast<int>(code);
+  // A success body that went to the sink, even an empty one.
+  if (StreamsBody(request, ex.response.status_code)) ex.response.body_streamed = true;
   return std::move(ex.response);
 }
 

@@ -16,6 +16,20 @@
 
 namespace offerdesk::common::http {
 
+// Whether an HTTP status counts as success: 200 to 299.
+constexpr bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
+// Where the body of a success answer goes while it arrives, piece by piece, instead of into
+// HttpResponse::body: an answer of many megabytes is then never held whole.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // The next piece of the body, in order. False when the sink takes no more (what it was given
+  // did not read): the transport ends the exchange there and gives the answer back as it stands,
+  // its body marked streamed; what went wrong is the sink's to tell.
+  virtual bool Take(std::string_view piece) = 0;
+};
+
 // One HTTP request on its way to a transport: what a server will receive, plus the deadline of
 // the whole exchange.
 struct HttpRequest {
@@ -33,6 +47,14 @@ struct HttpRequest {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   // The time limit the deadline was set from, as a message about it names it; zero: not known.
   std::chrono::milliseconds time_limit{0};
+  // Where the body of a success answer (2xx) goes as it arrives; none: into HttpResponse::body.
+  // The transport decides once the status is known (StreamsBody in transport_common.h) and says
+  // so in HttpResponse::body_streamed. Every other answer (an error, a redirect) keeps its body,
+  // and so does an exchange through a layer that needs the whole body (the trace) or a transport
+  // that cannot stream: whoever reads the answer then feeds the sink from HttpResponse::body. At
+  // most one answer of an exchange is a success, so the sink gets at most one body. Borrowed: it
+  // must outlive the exchange.
+  BodySink* success_body = nullptr;
 
   // True when the request carries a body (possibly empty but with a stated length of zero
   // for methods that expect one).
@@ -62,7 +84,11 @@ struct HttpResponse {
   std::string proto;
   // Header lines in the order received, names as the server wrote them.
   std::vector<std::pair<std::string, std::string>> headers;
+  // The body as received, unless it went to the request's success_body sink.
   std::string body;
+  // The body went to the request's success_body sink as it arrived (body is empty), all of it or,
+  // when the sink took no more, up to there.
+  bool body_streamed = false;
 
   // First value of a header, found whatever the case of its name; "" when absent.
   std::string GetHeader(std::string_view name) const;

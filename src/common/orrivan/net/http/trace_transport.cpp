@@ -106,7 +106,11 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
     if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
 
+  // The record shows the whole body: a success body is received whole too, not handed to the
+  // request's sink as it arrives. Whoever reads the answer feeds the sink from it.
+  BodySink* const success_body = std::exchange(request.success_body, nullptr);
   auto response = rt_->RoundTrip(request);
+  request.success_body = success_body;
   if (!response) return response;
 
   const auto end_wall = std::chrono::system_clock::now();

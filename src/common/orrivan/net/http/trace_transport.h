@@ -19,7 +19,9 @@ namespace offerdesk::common::http {
 //   RESPONSE: [2026-12-16T09:30:00+01:00] Elapsed: 12ms
 //   HTTP/1.1 200 OK      (then the headers, an empty line and the body)
 //
-// Secrets are masked and controls made visible (line feeds and tabs kept) in both records.
+// Secrets are masked and controls made visible (line feeds and tabs kept) in both records. While
+// the trace is on, a success body is received whole (HttpRequest::success_body is not handed on),
+// since the record shows it.
 // Multipart request bodies are neither read nor shown. A transport failure leaves only the
 // request record.
 class TraceLoggingTransport : public Transport {

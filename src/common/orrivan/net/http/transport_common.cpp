@@ -66,6 +66,10 @@ bool AnswerHasBody(std::string_view method, int status) {
   return method != "HEAD" && status != 204 && status != 304;
 }
 
+bool StreamsBody(const HttpRequest& request, int status) {
+  return request.success_body != nullptr && IsSuccessStatus(status) && AnswerHasBody(request.method, status);
+}
+
 std::string_view TrimHeaderSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {

@@ -11,9 +11,10 @@
 #include "common/orrivan/net/http/http_types.h"
 
 // What both platform transports share: the requests they refuse, the time an exchange may take,
-// the headers they write themselves, when a request or an answer has a body, how they read a
-// response head, the room they set aside for a body and how far it may grow, and the words of
-// the failures both can run into, so that a failure reads the same whichever transport met it.
+// the headers they write themselves, when a request or an answer has a body and where an answer's
+// body goes, how they read a response head, the room they set aside for a body and how far it
+// may grow, and the words of the failures both can run into, so that a failure reads the same
+// whichever transport met it.
 namespace offerdesk::common::http {
 
 // The largest response body accepted, error answers and the token server's included: a server
@@ -61,6 +62,11 @@ bool SendsBody(const HttpRequest& request);
 // True when an answer with `status` to a `method` request has a body: not to HEAD, and not with
 // 204 or 304.
 bool AnswerHasBody(std::string_view method, int status);
+
+// True when the body of an answer with `status` to `request` goes to the request's success_body
+// sink as it arrives rather than into HttpResponse::body: a success answer that has a body, to a
+// request with a sink. Its bytes count against the same body limit.
+bool StreamsBody(const HttpRequest& request, int status);
 
 // HTTP's optional white space (space and tab) around a header line and its parts, and the line
 // end left on each line. Not general white-space trimming: other control bytes in a header stay

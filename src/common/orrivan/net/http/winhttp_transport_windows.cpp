@@ -277,7 +277,8 @@ class Exchange {
   Step Send();
   // Waits for the answer and reads its head.
   Step ReceiveHead(HttpResponse& response);
-  // Reads the body, if the answer has one, within the body limit.
+  // Reads the body, if the answer has one, within the body limit: a success body to the request's
+  // sink, when it has one (StreamsBody), any other into the response.
   Step ReadBody(HttpResponse& response);
 
  private:
@@ -291,8 +292,9 @@ class Exchange {
   bool PastDeadline() const { return deadline_ && Clock::now() >= *deadline_; }
   // The failure WinHTTP reported with `code`, in words a user can act on.
   std::unexpected<std::string> Failed(DWORD code);
-  // Bytes the announced length still expects, for the message of an answer cut short.
-  void NoteMissing(const std::string& body, std::optional<std::uint64_t> announced);
+  // Bytes the announced length still expects after `received`, for the message of an answer cut
+  // short.
+  void NoteMissing(std::size_t received, std::optional<std::uint64_t> announced);
 
   HttpRequest& request_;
   const TransportOptions& options_;
@@ -489,19 +491,25 @@ Step Exchange::ReadBody(HttpResponse& response) {
   failure_.stage = Stage::kReceivingBody;
   const std::size_t max_body = options_.max_body_bytes;
   const std::string content_length = response.GetHeader("Content-Length");
-  if (!ReserveAnnouncedBody(response.body, content_length, max_body))
-    return std::unexpected(BodyTooLarge(max_body));
+  if (AnnouncesMoreThan(content_length, max_body)) return std::unexpected(BodyTooLarge(max_body));
+  // A success body goes to the request's sink piece by piece, through one buffer of a read's
+  // size; any other into the response, in one buffer sized from its Content-Length.
+  const bool streams = StreamsBody(request_, response.status_code);
+  response.body_streamed = streams;
+  std::string piece;
+  if (!streams) ReserveBody(response.body, content_length);
   const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
+  std::size_t received = 0;
   const HINTERNET h = handle_.Get();
   for (;;) {
     if (PastDeadline()) {
-      NoteMissing(response.body, announced);
+      NoteMissing(received, announced);
       return Failed(ERROR_WINHTTP_TIMEOUT);
     }
     SetTimeouts();
     DWORD available = 0;
     if (!::WinHttpQueryDataAvailable(h, &available)) {
-      NoteMissing(response.body, announced);
+      NoteMissing(received, announced);
       return Failed(::GetLastError());
     }
     if (available == 0) break;
@@ -509,25 +517,42 @@ Step Exchange::ReadBody(HttpResponse& response) {
     // (No compressed encoding is asked for; were one ever, the limit would apply to what WinHTTP
     // inflates, as here.)
     const DWORD wanted = std::min(available, kReadSize);
-    const std::size_t used = response.body.size();
+    if (wanted > max_body - received) return std::unexpected(BodyTooLarge(max_body));
+    char* into = nullptr;
     try {
-      if (!MakeRoomForBody(response.body, wanted, max_body)) return std::unexpected(BodyTooLarge(max_body));
-      response.body.resize(used + wanted);
+      if (streams) {
+        if (piece.size() < wanted) piece.resize(kReadSize);
+        into = piece.data();
+      } else {
+        if (!MakeRoomForBody(response.body, wanted, max_body)) return std::unexpected(BodyTooLarge(max_body));
+        response.body.resize(received + wanted);
+        into = response.body.data() + received;
+      }
     } catch (const std::bad_alloc&) {
       return std::unexpected(OutOfMemoryForAnswer());
     }
     DWORD read = 0;
-    const bool ok = ::WinHttpReadData(h, response.body.data() + used, wanted, &read);
-    response.body.resize(used + (ok ? read : 0));
+    const bool ok = ::WinHttpReadData(h, into, wanted, &read);
+    if (ok) received += read;
+    if (!streams) response.body.resize(received);
     if (!ok) {
-      NoteMissing(response.body, announced);
+      NoteMissing(received, announced);
       return Failed(::GetLastError());
     }
     if (read == 0) break;
+    if (streams) {
+      try {
+        // A sink that takes no more ends the exchange: the answer goes back as it stands, and the
+        // connection, whose answer was not read to its end, is closed with the request.
+        if (!request_.success_body->Take(std::string_view(piece.data(), read))) return {};
+      } catch (const std::bad_alloc&) {
+        return std::unexpected(OutOfMemoryForAnswer());
+      }
+    }
   }
   // A connection that closed early may end the body as if it were whole: the announced length
   // tells.
-  NoteMissing(response.body, announced);
+  NoteMissing(received, announced);
   if (failure_.bytes_missing) return Failed(ERROR_WINHTTP_CONNECTION_ERROR);
   return {};
 }
@@ -562,8 +587,8 @@ std::unexpected<std::string> Exchange::Failed(DWORD code) {
   return std::unexpected(Reason(failure_, request_.url));
 }
 
-void Exchange::NoteMissing(const std::string& body, std::optional<std::uint64_t> announced) {
-  if (announced && *announced > body.size()) failure_.bytes_missing = *announced - body.size();
+void Exchange::NoteMissing(std::size_t received, std::optional<std::uint64_t> announced) {
+  if (announced && *announced > received) failure_.bytes_missing = *announced - received;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,28 @@ TEST(PrintableTableTest, LargeTablesComeOutWholeAcrossPieces) {
     want[i < 9000 ? 0 : 1] += label + blanks(3 - number.size()) + blanks(3) + text + "   \n";
   }
   EXPECT_EQ(printBatches({"label", "text"}, {first, second}), want);
+}
+
+// Rows dropped before a Print count for nothing, their widths neither; the cells a table is
+// given as views are its own copies.
+TEST(PrintableTableTest, DroppedRowsLeaveNoTrace) {
+  ScopedColors off(false);
+  std::ostringstream out;
+  auto table = NewPrintableTable(out, {"id", "url", "x"});
+  {
+    std::string scratch = "a-very-long-identifier";
+    table->Add(scratch, "https://dropped.example", "1");
+    scratch.assign(scratch.size(), '?');
+  }
+  table->AddRow({"c", "d", "e", "beyond"});
+  table->DropRows();
+  std::string cell = "b";
+  table->AddCells(std::vector<std::string_view>{cell, "u"});
+  cell = "changed";
+  table->Print();
+  EXPECT_EQ(out.str(),
+            "id   url   x   \n"
+            "b    u     \n");
 }
 
 }  // namespace

@@ -10,37 +10,6 @@ namespace offerdesk::common::rest {
 
 namespace {
 
-// A success body into its record: its first JSON value, whatever follows it.
-errors::Expected<void> Decode(const std::string& body, json::StreamDecoder& decoder) {
-  if (auto read = json::ReadFirst(body, decoder); !read) {
-    decoder.Discard();
-    if (read.error().GetKind() == errors::Kind::kEmptyResponseBody)
-      return errors::Fail(ErrEmptyResponseBody());
-    return read;
-  }
-  return decoder.Finish();
-}
-
-// Where a success body goes.
-struct Deliver {
-  const std::string& body;
-  errors::Expected<void> operator()(std::monostate) const { return {}; }
-  errors::Expected<void> operator()(std::string* sink) const {
-    if (sink != nullptr) sink->append(body);
-    return {};
-  }
-  errors::Expected<void> operator()(std::ostream* sink) const {
-    if (sink == nullptr) return {};
-    sink->write(body.data(), static_cast<std::streamsize>(body.size()));
-    if (!*sink) return errors::Fail("Error writing response body");
-    return {};
-  }
-  errors::Expected<void> operator()(const std::unique_ptr<json::StreamDecoder>& decoder) const {
-    if (decoder == nullptr) return {};
-    return Decode(body, *decoder);
-  }
-};
-
 // The error an error body names through the caller's record. The body counts only when it is one
 // JSON document as a whole: an answer that merely starts like JSON (a JSON line followed by an
 // HTML page) stays a status error showing all of it, and leaves the record empty.
@@ -55,6 +24,51 @@ std::optional<errors::Error> Named(const http::HttpResponse& res, const ErrorRec
 }
 
 }  // namespace
+
+SuccessBody::SuccessBody(const ResponseTarget& target) : target_(target) {
+  if (const auto* decoder = std::get_if<std::unique_ptr<json::StreamDecoder>>(&target.get());
+      decoder != nullptr && *decoder != nullptr) {
+    reader_ = std::make_unique<json::PushReader>(**decoder, json::PushReader::Mode::kFirstValue);
+  }
+}
+
+SuccessBody::~SuccessBody() = default;
+
+bool SuccessBody::Take(std::string_view piece) {
+  taken_ = true;
+  if (reader_) return reader_->Feed(piece).has_value();
+  if (error_) return false;
+  const ResponseTarget::Target& target = target_.get();
+  if (const auto* text = std::get_if<std::string*>(&target); text != nullptr && *text != nullptr) {
+    (*text)->append(piece);
+  } else if (const auto* out = std::get_if<std::ostream*>(&target); out != nullptr && *out != nullptr) {
+    (*out)->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (!**out) {
+      error_ = errors::Error("Error writing response body");
+      return false;
+    }
+  }
+  return true;
+}
+
+errors::Expected<void> SuccessBody::Finish() {
+  // An empty body streamed is no piece at all: its target hears of it as of any empty body.
+  if (!taken_) Take({});
+  if (error_) return errors::Fail(*error_);
+  if (!reader_) return {};
+  json::StreamDecoder& decoder = *std::get<std::unique_ptr<json::StreamDecoder>>(target_.get());
+  if (auto read = reader_->Finish(); !read) {
+    decoder.Discard();
+    if (read.error().GetKind() == errors::Kind::kEmptyResponseBody)
+      return errors::Fail(ErrEmptyResponseBody());
+    return read;
+  }
+  return decoder.Finish();
+}
+
+void SuccessBody::Abandon() {
+  if (reader_ && taken_) std::get<std::unique_ptr<json::StreamDecoder>>(target_.get())->Discard();
+}
 
 Outcome Outcome::Failed(errors::Error error, std::optional<http::HttpResponse> response) {
   return Outcome{Kind::kFailed, std::move(response), std::move(error)};
@@ -81,9 +95,11 @@ void applyDefaultHeader(const http::Header& defaults, http::HttpRequest& req) {
   }
 }
 
-Outcome Decide(errors::Expected<http::HttpResponse> answer, const ResponseTarget& respV,
-               const ErrorRecord& errV) {
-  if (!answer) return Outcome::Failed(std::move(answer.error()));
+Outcome Decide(errors::Expected<http::HttpResponse> answer, SuccessBody& body, const ErrorRecord& errV) {
+  if (!answer) {
+    body.Abandon();
+    return Outcome::Failed(std::move(answer.error()));
+  }
   Outcome outcome{Outcome::Kind::kSuccess, std::move(*answer), std::nullopt};
   const http::HttpResponse& res = *outcome.response;
 
@@ -98,14 +114,16 @@ Outcome Decide(errors::Expected<http::HttpResponse> answer, const ResponseTarget
     return outcome;
   }
 
-  if (auto delivered = std::visit(Deliver{res.body}, respV.get()); !delivered) {
+  // A body the transport kept whole goes now, as one piece.
+  if (!res.body_streamed) body.Take(res.body);
+  if (auto delivered = body.Finish(); !delivered) {
     outcome.kind = Outcome::Kind::kFailed;
     outcome.error = std::move(delivered.error());
   }
   return outcome;
 }
 
-errors::Expected<http::HttpResponse> Client::Send(Request& r) const {
+errors::Expected<http::HttpResponse> Client::Send(Request& r, SuccessBody* body) const {
   auto req = r.Build();
   if (!req) return errors::Fail(req.error());
   applyDefaultHeader(DefaultHeader, *req);
@@ -113,11 +131,13 @@ errors::Expected<http::HttpResponse> Client::Send(Request& r) const {
   if (req->header.Get("Content-Type").empty()) req->header.Set("Content-Type", "application/json");
 
   if (!HTTPClient) return errors::Fail(errors::Kind::kTransport, "no HTTP client to send the request with");
+  req->success_body = body != nullptr ? body->Sink() : nullptr;
   return HTTPClient->Do(std::move(*req));
 }
 
 Outcome Client::Do(Request& r, const ResponseTarget& respV, const ErrorRecord& errV) const {
-  return Decide(Send(r), respV, errV);
+  SuccessBody body(respV);
+  return Decide(Send(r, &body), body, errV);
 }
 
 }  // namespace offerdesk::common::rest

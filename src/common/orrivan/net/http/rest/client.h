@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "common/json/json_decode.h"
+#include "common/json/push_reader.h"
 #include "common/json/stream_decoder.h"
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/header.h"
@@ -17,9 +18,10 @@
 
 namespace offerdesk::common::rest {
 
-// Where the body of a success answer goes: nowhere, unchanged into a byte sink (a string it is
-// appended to, or an output stream), or into a record, read from the text of its first JSON value
-// by a decoder (DecodeInto).
+// Where the body of a success answer goes: nowhere (it stays in the response), unchanged into a
+// byte sink (a string it is appended to, or an output stream), or into a record, read from the
+// text of its first JSON value by a decoder (DecodeInto). A sink or a record takes the body as it
+// arrives, piece by piece (SuccessBody), so that it is never held whole.
 class ResponseTarget {
  public:
   using Target =
@@ -101,7 +103,7 @@ struct Outcome {
 };
 
 // Whether an HTTP status counts as success: 200 to 299.
-constexpr bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
+using http::IsSuccessStatus;
 
 // A non-success answer: "Error response from server. Status code: <status>; message: <body>",
 // the body quoted on one line (white space at its ends left out, its controls made visible),
@@ -112,11 +114,45 @@ errors::Error ErrorResponse(int StatusCode, const std::string& Message);
 // should carry.
 errors::Error ErrEmptyResponseBody();
 
-// What an answer means, the one place that decides it: a success body goes to `respV` (for a
-// record, its first JSON value is read and the rest ignored); an error body goes to `errV` when
-// given and not empty; a failed exchange stays a failure.
-Outcome Decide(errors::Expected<http::HttpResponse> answer, const ResponseTarget& respV,
-               const ErrorRecord& errV);
+// The body of a success answer on its way to the caller's target, one per request sent. It goes
+// with the request as its sink (HttpRequest::success_body), and the transport hands it the body
+// piece by piece as it arrives; a body the transport kept whole instead (a traced exchange, a
+// transport that does not stream) Decide hands it at once. For a record, a json::PushReader reads
+// the pieces into the record's decoder: its first JSON value counts, whatever follows is ignored.
+// The target must outlive it.
+class SuccessBody final : public http::BodySink {
+ public:
+  explicit SuccessBody(const ResponseTarget& target);
+  ~SuccessBody() override;
+  SuccessBody(const SuccessBody&) = delete;
+  SuccessBody& operator=(const SuccessBody&) = delete;
+
+  // The sink for the request: none when the caller asked for nothing, so that the body stays in
+  // the response.
+  http::BodySink* Sink() { return target_.empty() ? nullptr : this; }
+
+  // The next piece of the body. False once it does not go where it should (a syntax error, an
+  // output stream that failed): the rest is not wanted, and Finish tells why.
+  bool Take(std::string_view piece) override;
+  // The body has ended (or the sink took no more): what its delivery came to. For a record:
+  // success, its first member of the wrong type, the reader's syntax error (the record then back
+  // to its empty value), or ErrEmptyResponseBody.
+  errors::Expected<void> Finish();
+  // The exchange failed once the body had begun: a record read from it goes back to its empty
+  // value, as if it had never come.
+  void Abandon();
+
+ private:
+  const ResponseTarget& target_;
+  std::unique_ptr<json::PushReader> reader_;  // for a record
+  std::optional<errors::Error> error_;        // an output stream that failed
+  bool taken_ = false;
+};
+
+// What an answer means, the one place that decides it: a success body goes to its target through
+// `body` (which the transport may have fed already: HttpResponse::body_streamed); an error body
+// goes to `errV` when given and not empty; a failed exchange stays a failure.
+Outcome Decide(errors::Expected<http::HttpResponse> answer, SuccessBody& body, const ErrorRecord& errV);
 
 // The lowest REST layer: sends a Request over an HTTP client with default headers and turns
 // the answer into its outcome.
@@ -129,7 +165,8 @@ struct Client {
 
   // Builds and sends `r`: "Accept" and "Content-Type" default to "application/json". The answer
   // as it came, or why there was none (the request could not be built, or the transport failed).
-  errors::Expected<http::HttpResponse> Send(Request& r) const;
+  // A success body goes to `body` as it arrives, when the transport can stream it.
+  errors::Expected<http::HttpResponse> Send(Request& r, SuccessBody* body = nullptr) const;
 
   // Sends `r` and decides what the answer means (Decide).
   Outcome Do(Request& r, const ResponseTarget& respV = {}, const ErrorRecord& errV = {}) const;

@@ -343,6 +343,95 @@ TEST_F(CurlTransportTest, AnAnswerLargerThanTheLimitIsGivenUp) {
   }
 }
 
+// Gathers the body it is handed, and counts the pieces; takes no more after `stop_after` pieces,
+// when set.
+struct CollectingSink final : BodySink {
+  bool Take(std::string_view piece) override {
+    ++pieces;
+    text.append(piece);
+    return stop_after == 0 || pieces < stop_after;
+  }
+  std::string text;
+  std::size_t pieces = 0;
+  std::size_t stop_after = 0;
+};
+
+// A success body goes to the request's sink as it arrives, counted against the same limit and
+// given up with the same words; any other answer keeps its body. The connection serves the next
+// exchange as before.
+TEST_F(CurlTransportTest, ASuccessBodyGoesToTheSinkWithinTheSameLimit) {
+  struct Case {
+    std::string method;
+    std::string target;
+    bool ok;
+    bool streamed;  // the body went to the sink (some of it, when given up)
+  };
+  const Case cases[] = {
+      {"GET", "/sized?n=65536", true, true},
+      {"GET", "/chunked?n=65536", true, true},
+      {"GET", "/sized?n=0", true, true},
+      {"GET", "/sized?n=5000&status=404", true, false},
+      {"GET", "/sized?n=65536&status=500", true, false},
+      {"HEAD", "/sized?n=10", true, false},
+      {"GET", "/sized?n=65537", false, false},  // announced: given up before a byte of it
+      {"GET", "/chunked?n=65537", false, true},
+      {"GET", "/endless", false, true},
+      {"GET", "/announced", false, false},
+  };
+  TransportOptions options;
+  options.max_body_bytes = 64 * 1024;
+  CurlTransport transport(options);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.target);
+    HttpRequest request = MustRequest(c.method, server_.url() + c.target);
+    CollectingSink sink;
+    request.success_body = &sink;
+    auto response = transport.RoundTrip(request);
+    if (c.ok) {
+      ASSERT_TRUE(response) << response.error().Message();
+      EXPECT_EQ(response->body_streamed, c.streamed);
+      const std::size_t size = c.method == "HEAD" ? 0 : std::stoul(c.target.substr(c.target.find("n=") + 2));
+      EXPECT_EQ((c.streamed ? sink.text : response->body).size(), size);
+      EXPECT_EQ((c.streamed ? response->body : sink.text), "");
+    } else {
+      ASSERT_FALSE(response) << response->status_code;
+      EXPECT_EQ(response.error().Message(),
+                "Get \"" + server_.url() + c.target +
+                    "\": the answer is larger than 64 KiB, the most offerdesk accepts; given up");
+      EXPECT_LE(sink.text.size(), options.max_body_bytes);
+      EXPECT_EQ(sink.text.empty(), !c.streamed);
+    }
+    HttpRequest next = MustRequest("GET", server_.url() + "/ping");
+    auto after = transport.RoundTrip(next);
+    ASSERT_TRUE(after) << after.error().Message();
+    EXPECT_EQ(after->body, "answer to GET");
+  }
+}
+
+// A sink that takes no more ends the exchange there: the answer comes back as it stands, its
+// body streamed up to there, and the next exchange goes on a new connection.
+TEST_F(CurlTransportTest, ASinkThatTakesNoMoreEndsTheExchange) {
+  CurlTransport transport;
+  for (const char* target : {"/chunked?n=200000", "/endless"}) {
+    SCOPED_TRACE(target);
+    HttpRequest request = MustRequest("GET", server_.url() + target);
+    CollectingSink sink;
+    sink.stop_after = 1;
+    request.success_body = &sink;
+    auto response = transport.RoundTrip(request);
+    ASSERT_TRUE(response) << response.error().Message();
+    EXPECT_EQ(response->status_code, 200);
+    EXPECT_TRUE(response->body_streamed);
+    EXPECT_EQ(sink.pieces, 1u);
+    EXPECT_EQ(response->body, "");
+
+    HttpRequest next = MustRequest("GET", server_.url() + "/ping");
+    auto after = transport.RoundTrip(next);
+    ASSERT_TRUE(after) << after.error().Message();
+    EXPECT_EQ(after->body, "answer to GET");
+  }
+}
+
 // A head of too many or too long header lines is given up with the same words whichever limit
 // met it: the transport's own on the lines together, or libcurl's on one line.
 TEST_F(CurlTransportTest, AHeadLargerThanTheLimitIsGivenUp) {

@@ -2,17 +2,22 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/http_types.h"
 #include "common/orrivan/net/http/transport.h"
+#include "common/orrivan/net/http/transport_common.h"
 
 namespace offerdesk::testing {
 
 // An in-memory transport: every request is recorded (a streamed body is read into memory
-// first, as a real transport would send it) and answered by a handler.
+// first, as a real transport would send it) and answered by a handler. With `pieces` set, it
+// hands a success body to the request's sink as a streaming transport does (StreamsBody): in
+// pieces of that many bytes, stopping when the sink takes no more, the response then carrying
+// none; otherwise every body stays in the response, as a transport that does not stream keeps it.
 class FakeTransport : public common::http::Transport {
  public:
   using Handler =
@@ -28,10 +33,23 @@ class FakeTransport : public common::http::Transport {
       seen.body_stream.reset();
     }
     requests.push_back(seen);
-    return handler_(seen);
+    auto response = handler_(seen);
+    if (!response || pieces == 0 || !common::http::StreamsBody(request, response->status_code))
+      return response;
+    const std::string body = std::exchange(response->body, std::string());
+    response->body_streamed = true;
+    for (std::size_t at = 0; at < body.size(); at += pieces) {
+      ++pieces_taken;
+      if (!request.success_body->Take(std::string_view(body).substr(at, pieces))) break;
+    }
+    return response;
   }
 
   std::vector<common::http::HttpRequest> requests;
+  // The size of the pieces a success body is streamed in; 0: bodies are kept whole.
+  std::size_t pieces = 0;
+  // How many pieces the sinks took, over every request.
+  std::size_t pieces_taken = 0;
 
  private:
   Handler handler_;

@@ -1,6 +1,8 @@
 #include "common/orrivan/net/http/trace_transport.h"
 
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <re2/re2.h>
@@ -116,6 +118,38 @@ TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
   const std::string text = trace.Records();
   EXPECT_EQ(text.find("PNGDATA"), std::string::npos);
   EXPECT_NE(text.find("\r\n\r\n\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"), std::string::npos) << text;
+}
+
+// The record shows a success body, so while the trace is on the body is received whole rather
+// than handed to the request's sink; untraced, the sink gets it as it arrives.
+TEST(TraceTransportTest, TracedSuccessBodyIsReceivedWhole) {
+  struct Collected final : BodySink {
+    bool Take(std::string_view piece) override { return text.append(piece), true; }
+    std::string text;
+  };
+  for (const bool traced : {true, false}) {
+    SCOPED_TRACE(traced);
+    std::optional<CapturedTrace> trace;
+    if (traced) trace.emplace();
+    auto owned =
+        std::make_unique<FakeTransport>([](const HttpRequest&) { return MakeResponse(200, "[1, 2]"); });
+    owned->pieces = 2;
+    const FakeTransport& inner = *owned;  // the trace transport owns it
+    TraceLoggingTransport transport(std::move(owned));
+    auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
+    Collected sink;
+    request.success_body = &sink;
+    const auto response = transport.RoundTrip(request);
+    ASSERT_TRUE(response.has_value());
+    EXPECT_EQ(request.success_body, &sink) << "the request keeps its sink";
+    EXPECT_EQ(inner.requests.at(0).success_body == nullptr, traced);
+    EXPECT_EQ(response->body_streamed, !traced);
+    EXPECT_EQ(response->body, traced ? "[1, 2]" : "");
+    EXPECT_EQ(sink.text, traced ? "" : "[1, 2]");
+    if (traced) {
+      EXPECT_NE(trace->Records().find("\r\n\r\n[1, 2]\n"), std::string::npos) << trace->Records();
+    }
+  }
 }
 
 TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {

@@ -38,16 +38,21 @@ std::optional<errors::Error> Named(const ServerError& e, int, const errors::Expe
 
 class ClientTest : public ::testing::Test {
  protected:
-  // A client whose every request is answered with `status` and `body`.
+  // A client whose every request is answered with `status` and `body`; a success body is
+  // streamed to its target in pieces of `pieces_` bytes when that is set.
   Client Answering(int status, std::string body) {
     auto transport = std::make_unique<FakeTransport>([status, body](const http::HttpRequest&) {
       return errors::Expected<http::HttpResponse>(MakeResponse(status, body));
     });
+    transport->pieces = pieces_;
     transport_ = transport.get();
     return Client{std::make_unique<http::HttpClient>(std::move(transport)), {}};
   }
 
+  void ExpectOutcomesByTheTable();
+
   FakeTransport* transport_ = nullptr;  // the last client made owns it
+  std::size_t pieces_ = 0;
 };
 
 TEST_F(ClientTest, SuccessBodyGoesWhereTheCallerAsked) {
@@ -156,7 +161,7 @@ TEST_F(ClientTest, StreamDecoderReadsTheFirstValueOfASuccessBody) {
   }
 }
 
-TEST_F(ClientTest, AnswersBecomeOutcomesByTheTable) {
+void ClientTest::ExpectOutcomesByTheTable() {
   using K = Outcome::Kind;
   struct Case {
     const char* name;
@@ -232,6 +237,92 @@ TEST_F(ClientTest, AnswersBecomeOutcomesByTheTable) {
     }
     EXPECT_EQ(error_record.message, c.error_record_message) << c.name;
   }
+}
+
+TEST_F(ClientTest, AnswersBecomeOutcomesByTheTable) { ExpectOutcomesByTheTable(); }
+
+// A success body handed on as it arrives comes to the same outcome, however it is cut; an error
+// body is never streamed.
+TEST_F(ClientTest, AStreamedBodyComesToTheSameOutcomes) {
+  for (std::size_t pieces : {1, 4}) {
+    SCOPED_TRACE(pieces);
+    pieces_ = pieces;
+    ExpectOutcomesByTheTable();
+  }
+}
+
+// Every kind of target takes a body in pieces: the response then holds none.
+TEST_F(ClientTest, SuccessBodyInPiecesGoesWhereTheCallerAsked) {
+  pieces_ = 3;
+  const std::string body = "{\"name\":\"broker\",\"count\":2} trailing text";
+  Client client = Answering(200, body);
+  Request request = NewRequest("GET", "https://console.example/x");
+
+  Record record;
+  Outcome decoded = client.Do(request, DecodeInto(record));
+  ASSERT_TRUE(decoded.ok()) << decoded.error->Message();
+  EXPECT_EQ(record.name, "broker");
+  EXPECT_EQ(record.count, 2);
+  EXPECT_TRUE(decoded.response->body_streamed);
+  EXPECT_EQ(decoded.response->body, "");
+  EXPECT_EQ(transport_->pieces_taken, (body.size() + 2) / 3);
+
+  std::string bytes = "kept:";
+  ASSERT_TRUE(client.Do(request, &bytes).ok());
+  EXPECT_EQ(bytes, "kept:" + body);
+
+  std::ostringstream out;
+  ASSERT_TRUE(client.Do(request, static_cast<std::ostream*>(&out)).ok());
+  EXPECT_EQ(out.str(), body);
+
+  // Without a target the body stays in the response, for the caller to read.
+  Outcome ignored = client.Do(request);
+  EXPECT_TRUE(ignored.ok());
+  EXPECT_FALSE(ignored.response->body_streamed);
+  EXPECT_EQ(ignored.response->body, body);
+}
+
+// A target that takes no more ends the body there: an output stream that fails is written to
+// once, and an empty body fails it alike, whether it came whole or streamed.
+TEST_F(ClientTest, ATargetThatFailsEndsTheBody) {
+  for (const std::string body : {"0123456789", ""}) {
+    for (std::size_t pieces : {0, 2}) {
+      SCOPED_TRACE(body + ", pieces " + std::to_string(pieces));
+      pieces_ = pieces;
+      Client client = Answering(200, body);
+      Request request = NewRequest("GET", "https://console.example/x");
+      std::ostringstream out;
+      out.setstate(std::ios::failbit);
+      Outcome result = client.Do(request, static_cast<std::ostream*>(&out));
+      EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->Message(), "Error writing response body");
+      EXPECT_EQ(result.StatusCode(), 200);
+      EXPECT_EQ(transport_->pieces_taken, pieces == 0 || body.empty() ? 0u : 1u);
+    }
+  }
+}
+
+// An exchange that fails once the body has begun to arrive leaves the record as if nothing had
+// come: the decoder is discarded.
+TEST_F(ClientTest, AFailureAfterTheBodyBeganDiscardsTheRecord) {
+  // Half a body, then the connection breaks.
+  struct Breaking final : http::Transport {
+    errors::Expected<http::HttpResponse> RoundTrip(http::HttpRequest& request) override {
+      if (request.success_body != nullptr) request.success_body->Take(R"({"a": [1, )");
+      return errors::Fail(errors::Kind::kTransport,
+                          "Get \"https://console.example/x\": the connection broke");
+    }
+  };
+  Client client{std::make_unique<http::HttpClient>(std::make_unique<Breaking>()), {}};
+  Request request = NewRequest("GET", "https://console.example/x");
+  Events events;
+  Outcome result = client.Do(request, Logging(events));
+  EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->GetKind(), errors::Kind::kTransport);
+  EXPECT_TRUE(events.discarded);
+  EXPECT_FALSE(events.finished);
 }
 
 // The error record hears what its reading found: a member of the wrong type is the record's to
