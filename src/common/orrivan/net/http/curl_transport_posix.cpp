@@ -294,10 +294,10 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   CURL* h = impl_->handle;
   if (h == nullptr) return errors::Fail(TransportError(request, "cannot initialise libcurl"));
   if (auto checked = CheckRequest(request); !checked)
-    return errors::Fail(TransportError(request, checked.error()));
+    return errors::Fail(TransportError(request, checked.error().Message()));
   const Clock::time_point now = Clock::now();
   const auto limit = LimitExchange(request, impl_->options.timeout, impl_->options.stall_limit, now);
-  if (!limit) return errors::Fail(TransportError(request, limit.error()));
+  if (!limit) return errors::Fail(TransportError(request, limit.error().Message()));
   // libcurl counts the whole-exchange limit in milliseconds from now; 0: none.
   const long timeout_ms =
       limit->deadline

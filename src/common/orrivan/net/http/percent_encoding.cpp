@@ -29,13 +29,13 @@ std::string_view FirstBadEscape(std::string_view text) {
   return {};
 }
 
-std::expected<std::string, std::string> PercentDecode(std::string_view text, Plus plus) {
+errors::Expected<std::string> PercentDecode(std::string_view text, Plus plus) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '%') {
-      if (!IsEscapeAt(text, i)) return std::unexpected(std::string(text.substr(i, 3)));
+      if (!IsEscapeAt(text, i)) return errors::Fail(std::string(text.substr(i, 3)));
       out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
       i += 2;
     } else if (c == '+' && plus == Plus::kSpace) {

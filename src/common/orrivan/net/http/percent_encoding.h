@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "common/orrivan/errors/error.h"
 
 // Percent-encoding, both ways: shared by URLs, query strings, a proxy's credentials and the local
 // catalog service that tests talk to.
@@ -28,7 +29,7 @@ enum class Plus { kItself, kSpace };
 
 // `text` with each escape replaced by the byte it names, and each "+" by a space where `plus`
 // says so. A "%" that starts no escape fails it: the error is that bad escape, as FirstBadEscape
-// gives it.
-std::expected<std::string, std::string> PercentDecode(std::string_view text, Plus plus);
+// gives it, as the error's message.
+errors::Expected<std::string> PercentDecode(std::string_view text, Plus plus);
 
 }  // namespace offerdesk::common::http

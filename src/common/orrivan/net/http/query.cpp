@@ -24,7 +24,7 @@ std::string QueryEscape(std::string_view text) {
 
 errors::Expected<std::string> QueryUnescape(std::string_view text) {
   auto decoded = PercentDecode(text, Plus::kSpace);
-  if (!decoded) return errors::Fail("invalid URL escape \"" + decoded.error() + "\"");
+  if (!decoded) return errors::Fail("invalid URL escape \"" + decoded.error().Message() + "\"");
   return std::move(*decoded);
 }
 

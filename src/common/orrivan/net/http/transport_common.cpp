@@ -18,31 +18,30 @@ std::string InParentheses(std::string_view detail) {
 
 }  // namespace
 
-std::expected<void, std::string> CheckRequest(const HttpRequest& request) {
+errors::Expected<> CheckRequest(const HttpRequest& request) {
   if (request.url.scheme != "http" && request.url.scheme != "https") {
-    return std::unexpected("unsupported protocol scheme \"" + request.url.scheme + "\"");
+    return errors::Fail("unsupported protocol scheme \"" + request.url.scheme + "\"");
   }
-  if (request.url.host.empty()) return std::unexpected("no Host in request URL");
+  if (request.url.host.empty()) return errors::Fail("no Host in request URL");
   for (const auto& [name, values] : request.header) {
-    if (!ValidHeaderName(name)) return std::unexpected("invalid header field name \"" + name + "\"");
+    if (!ValidHeaderName(name)) return errors::Fail("invalid header field name \"" + name + "\"");
     for (const auto& value : values) {
-      if (!ValidHeaderValue(value)) return std::unexpected("invalid header field value for \"" + name + "\"");
+      if (!ValidHeaderValue(value)) return errors::Fail("invalid header field value for \"" + name + "\"");
     }
   }
   return {};
 }
 
-std::expected<ExchangeLimit, std::string> LimitExchange(const HttpRequest& request,
-                                                        std::chrono::milliseconds timeout,
-                                                        std::chrono::milliseconds stall_limit,
-                                                        std::chrono::steady_clock::time_point start) {
+errors::Expected<ExchangeLimit> LimitExchange(const HttpRequest& request, std::chrono::milliseconds timeout,
+                                              std::chrono::milliseconds stall_limit,
+                                              std::chrono::steady_clock::time_point start) {
   ExchangeLimit limit;
   limit.shown = timeout;
   if (timeout.count() > 0) limit.deadline = start + timeout;
   if (request.deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - start);
     // Less than a millisecond left would read as no limit at all to a transport counting in them.
-    if (left.count() <= 0) return std::unexpected("time limit exceeded before the request was sent");
+    if (left.count() <= 0) return errors::Fail("time limit exceeded before the request was sent");
     if (!limit.deadline || *request.deadline < *limit.deadline) {
       limit.deadline = request.deadline;
       limit.shown = request.time_limit.count() > 0 ? request.time_limit : left;

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/http_types.h"
 
 // What both platform transports share: the requests they refuse, the time an exchange may take,
@@ -30,7 +30,7 @@ inline constexpr std::size_t kMaxHeadSize = 256 * 1024;
 // What keeps a transport from sending `request`, as the reason after `Get "<url>": `: a scheme
 // other than http and https, no host, a header name that is not a token or a value a header line
 // cannot hold (the value is not named: it may be a credential).
-std::expected<void, std::string> CheckRequest(const HttpRequest& request);
+errors::Expected<> CheckRequest(const HttpRequest& request);
 
 // How long one exchange may take.
 struct ExchangeLimit {
@@ -47,10 +47,9 @@ struct ExchangeLimit {
 
 // The limit of an exchange starting at `start`, from the transport's own `timeout` (zero: none)
 // and `stall_limit`; an error when the request's deadline is (within a millisecond) already past.
-std::expected<ExchangeLimit, std::string> LimitExchange(const HttpRequest& request,
-                                                        std::chrono::milliseconds timeout,
-                                                        std::chrono::milliseconds stall_limit,
-                                                        std::chrono::steady_clock::time_point start);
+errors::Expected<ExchangeLimit> LimitExchange(const HttpRequest& request, std::chrono::milliseconds timeout,
+                                              std::chrono::milliseconds stall_limit,
+                                              std::chrono::steady_clock::time_point start);
 
 // Headers the transport writes itself from the request's other fields.
 bool IsTransportOwnedHeader(std::string_view name);

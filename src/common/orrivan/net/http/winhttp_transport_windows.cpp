@@ -627,9 +627,9 @@ std::expected<HINTERNET, std::string> WinHttpTransport::Impl::Session(const std:
 
 std::expected<HttpResponse, std::string> WinHttpTransport::Impl::RoundTrip(HttpRequest& request) {
   const Clock::time_point start = Clock::now();
-  if (auto checked = CheckRequest(request); !checked) return std::unexpected(checked.error());
+  if (auto checked = CheckRequest(request); !checked) return std::unexpected(checked.error().Message());
   const auto limit = LimitExchange(request, options.timeout, options.stall_limit, start);
-  if (!limit) return std::unexpected(limit.error());
+  if (!limit) return std::unexpected(limit.error().Message());
   const auto proxy = RouteTo(request.url);
   if (!proxy) return std::unexpected(proxy.error());
   const auto session = Session(proxy->server);

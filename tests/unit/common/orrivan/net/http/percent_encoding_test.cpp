@@ -35,11 +35,11 @@ TEST(PercentEncodingTest, DecodingReadsEscapesAndRefusesBadOnes) {
     EXPECT_EQ(FirstBadEscape(c.text), c.bad);
     const auto decoded = PercentDecode(c.text, c.plus);
     if (c.decoded) {
-      ASSERT_TRUE(decoded) << decoded.error();
+      ASSERT_TRUE(decoded) << decoded.error().Message();
       EXPECT_EQ(*decoded, *c.decoded);
     } else {
       ASSERT_FALSE(decoded);
-      EXPECT_EQ(decoded.error(), c.bad);
+      EXPECT_EQ(decoded.error().Message(), c.bad);
     }
   }
 }

@@ -161,7 +161,7 @@ TEST(TransportCommonTest, AnExchangeHasTheEarlierOfTheTwoLimits) {
     if (c.left) request.deadline = start + *c.left;
     request.time_limit = c.time_limit;
     const auto limit = LimitExchange(request, c.own, stall, start);
-    ASSERT_TRUE(limit) << limit.error();
+    ASSERT_TRUE(limit) << limit.error().Message();
     EXPECT_EQ(limit->deadline, c.deadline ? std::optional(start + *c.deadline) : std::nullopt);
     EXPECT_EQ(limit->shown, c.shown);
     EXPECT_EQ(limit->stall, c.stall);
@@ -171,7 +171,7 @@ TEST(TransportCommonTest, AnExchangeHasTheEarlierOfTheTwoLimits) {
     request.deadline = start + left;
     const auto limit = LimitExchange(request, milliseconds(5000), stall, start);
     ASSERT_FALSE(limit);
-    EXPECT_EQ(limit.error(), "time limit exceeded before the request was sent");
+    EXPECT_EQ(limit.error().Message(), "time limit exceeded before the request was sent");
   }
 }
 
