@@ -242,13 +242,16 @@ class StreamReader final : public StreamDecoder {
     record.next = ordinal + 1;
     const Member& found = members.list[ordinal];
     void* const field = static_cast<char*>(record.slot.target) + found.offset;
-    const MemberSlot member{
-        ordinal, found.key, Slot{found.shape, field},
-        found.expected_length != nullptr ? found.expected_length(record.slot.target, field) : 0};
-    const std::uint64_t bit = std::uint64_t{1} << member.ordinal;  // ordinal < kMaxMembers
+    // Filled in place, field by field: this runs for every key of a long list.
+    MemberSlot& member = record.member;
+    member.ordinal = ordinal;
+    member.key = found.key;
+    member.slot = Slot{found.shape, field};
+    member.expected_length =
+        found.expected_length != nullptr ? found.expected_length(record.slot.target, field) : 0;
+    const std::uint64_t bit = std::uint64_t{1} << ordinal;  // ordinal < kMaxMembers
     if ((record.seen & bit) != 0) Forget(record, member);
     record.seen |= bit;
-    record.member = member;
     return true;
   }
 

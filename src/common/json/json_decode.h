@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -106,6 +108,9 @@ inline constexpr std::size_t kMaxMembers = 64;
 // read, and, for a list whose length the record announces, that length (ExpectedLength).
 struct Member {
   std::string_view key;
+  // The key's first eight bytes (zero beyond its end), compared before the rest: most keys differ
+  // there, and the rest of most keys is short.
+  std::uint64_t head = 0;
   std::size_t offset = 0;
   const Shape* shape = nullptr;
   std::size_t (*expected_length)(const void* record, const void* field) = nullptr;
@@ -121,13 +126,25 @@ struct Members {
   std::size_t Find(std::string_view key, std::size_t from) const {
     const std::size_t n = list.size();
     if (from >= n) from = 0;
+    const std::uint64_t head = Head(key);
+    const auto is = [&](const Member& member) {
+      return member.head == head && member.key.size() == key.size() &&
+             (key.size() <= 8 || std::memcmp(member.key.data() + 8, key.data() + 8, key.size() - 8) == 0);
+    };
     for (std::size_t i = from; i < n; ++i) {
-      if (list[i].key == key) return i;
+      if (is(list[i])) return i;
     }
     for (std::size_t i = 0; i < from; ++i) {
-      if (list[i].key == key) return i;
+      if (is(list[i])) return i;
     }
     return n;
+  }
+
+  // The first eight bytes of a key, as Member::head holds them.
+  static std::uint64_t Head(std::string_view key) {
+    std::uint64_t head = 0;
+    if (!key.empty()) std::memcpy(&head, key.data(), std::min<std::size_t>(key.size(), sizeof head));
+    return head;
   }
 };
 
@@ -192,8 +209,8 @@ Members MembersOf() {
   Members members;
   VisitFields(probe, [&](std::string_view key, auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
-    Member member{key, static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base),
-                  &ShapeOf<Field>()};
+    Member member{key, Members::Head(key),
+                  static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base), &ShapeOf<Field>()};
     if constexpr (requires(const R& record, const Field& list) { ExpectedLength(record, list); }) {
       member.expected_length = [](const void* record, const void* list) -> std::size_t {
         return ExpectedLength(*static_cast<const R*>(record), *static_cast<const Field*>(list));

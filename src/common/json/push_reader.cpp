@@ -17,6 +17,10 @@
 
 #include <fmt/format.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The reader is two small state machines, one over the other:
 //
 // - the scanner walks the bytes and cuts them into tokens (structural characters, strings,
@@ -207,9 +211,25 @@ constexpr std::array<bool, 256> kPlainStringBytes = [] {
   return plain;
 }();
 
-// Skips a run of plain string bytes: eight at a time where the machine's byte order lets the
-// first special byte of a word be found from its low end (as on every machine we build for).
+// Skips a run of plain string bytes: sixteen at a time with SSE2 (every x86-64 machine has it),
+// then eight at a time where the machine's byte order lets the first special byte of a word be
+// found from its low end (as on every machine we build for).
 const char* SkipPlainStringBytes(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8('"');
+  const __m128i backslashes = _mm_set1_epi8('\\');
+  const __m128i spaces = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Compared as signed bytes, those below 0x20 and those above 0x7F are both less than 0x20.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes)),
+                     _mm_cmplt_epi8(bytes, spaces));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighBits = kOnes * 0x80;

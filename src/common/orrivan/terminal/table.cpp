@@ -34,7 +34,7 @@ void Table::AddRow(const std::vector<std::string>& cells) {
 
 std::string_view PrintableTable::Column::CellText(std::size_t row) const {
   const std::size_t start = row == 0 ? 0 : cells[row - 1].end;
-  return std::string_view(text).substr(start, cells[row].end - start);
+  return helpers::AsText(text).substr(start, cells[row].end - start);
 }
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
@@ -49,13 +49,13 @@ PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> he
 void PrintableTable::AddCells(std::span<const std::string_view> cells) {
   const std::size_t rows = row_sizes_.size();
   // A row longer than any before: its extra columns start with an empty cell for every row.
-  while (columns_.size() < cells.size()) columns_.emplace_back().cells.resize(rows);
+  while (columns_.size() < cells.size()) columns_.emplace_back().cells.append(rows, Cell{});
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     Column& column = columns_[i];
     const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();
     if (cell.size() > kMaxColumnText - column.text.size())
       throw std::length_error("a table column holds at most 4 GiB of text");
-    column.text.append(cell);
+    column.text.append(std::span(cell.data(), cell.size()));
     // Only the padded columns need a width: not the last heading's, nor those beyond it.
     const std::size_t width = i + 1 < headers_.size() ? VisibleWidth(cell) : 0;
     column.cells.push_back(
@@ -76,7 +76,7 @@ void PrintableTable::Print() {
   for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
     std::size_t& width = max_sizes_[i];
     width = std::max(width, header_widths_[i]);
-    for (const Cell& cell : columns_[i].cells) width = std::max<std::size_t>(width, cell.width);
+    for (const Cell& cell : columns_[i].cells.view()) width = std::max<std::size_t>(width, cell.width);
   }
   std::string out;
   out.reserve(kPieceSize + 1024);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/helpers/growing_array.h"
+
 namespace offerdesk::common::terminal {
 
 // A table of left-aligned columns that a command fills with rows and prints.
@@ -45,7 +47,7 @@ class Table {
 // The rows are kept by column until they are printed: each column's cells one after the other in
 // one text, each with its end and its width, measured once as it comes in (only where a width is
 // needed: not in the last column, nor beyond the headings). A table of 100,000 rows of short cells
-// then costs its text and eight bytes a cell.
+// then costs its text and eight bytes a cell, in arrays that grow in place (GrowingArray).
 class PrintableTable : public Table {
  public:
   PrintableTable(std::ostream& writer, std::vector<std::string> headers);
@@ -61,8 +63,8 @@ class PrintableTable : public Table {
   };
   // One column of the rows not printed yet: a cell for every row, empty beyond a short row's end.
   struct Column {
-    std::string text;
-    std::vector<Cell> cells;
+    helpers::GrowingArray<char> text;
+    helpers::GrowingArray<Cell> cells;
 
     std::string_view CellText(std::size_t row) const;
   };
@@ -78,7 +80,7 @@ class PrintableTable : public Table {
   // At least one per heading, more once a row is longer than the headings.
   std::vector<Column> columns_;
   // How many cells each row not printed yet has.
-  std::vector<std::uint32_t> row_sizes_;
+  helpers::GrowingArray<std::uint32_t> row_sizes_;
 };
 
 std::unique_ptr<Table> NewPrintableTable(std::ostream& writer, std::vector<std::string> headers);

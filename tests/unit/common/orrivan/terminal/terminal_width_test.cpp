@@ -34,6 +34,12 @@ TEST(TerminalWidthTest, CountsTheColumnsATerminalShows) {
       {"an overlong form is not a character", "\xC0\xAF", 2},
       {"nor is a surrogate", "\xED\xA0\x80", 3},
       {"bad bytes among good ones", "a\x80\xE7\x94\xBB", 4},
+      // Runs of printable ASCII are counted sixteen bytes at a time: what ends a run may stand
+      // anywhere in a block or right after one.
+      {"a long ASCII run", std::string(37, 'x'), 37},
+      {"a wide character after a block", std::string(16, 'x') + "\xE7\x94\xBB" + std::string(15, 'y'), 33},
+      {"a control character inside a block", std::string(9, 'x') + "\t" + std::string(20, 'y'), 29},
+      {"DEL and a stray byte among blocks", std::string(15, 'x') + "\x7F" + std::string(16, 'y') + "\xFF", 32},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TerminalWidth(c.text), c.want) << c.name << ": " << ::testing::PrintToString(c.text);
