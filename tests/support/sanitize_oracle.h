@@ -167,7 +167,8 @@ inline const std::vector<Rule>& rules() {
     }
     r.push_back({Rule::kForm, Literal("password="), "password=" + marker});
     for (const std::string_view key : common::trace::kSecretKeys) {
-      const std::string quoted = "\"" + std::string(key) + "\"";
+      std::string quoted = "\"";
+      quoted.append(key).append("\"");
       r.push_back({Rule::kJson, Literal(quoted), quoted + ":\"" + marker + "\""});
     }
     r.push_back({Rule::kUrlPassword, Literal("://"), marker});
