@@ -31,9 +31,9 @@ namespace offerdesk::common::trace {
 // Why no replacement writes a literal of a later rule: a replacement keeps the literal it matched
 // at its start (a URL password has none), and a JSON member's keeps the closing quote; what it
 // writes in between is the marker, after ':"' for a JSON member. No literal holds '[' or ']',
-// none fits in the capitals and spaces between them, and none ends in ':' or ':"'. A literal found after a
-// replacement is therefore one that was there before, in text that did not change (the kept bytes included),
-// at the same place or moved along with the text.
+// none fits in the capitals and spaces between them, and none ends in ':' or ':"'. A literal found
+// after a replacement is therefore one that was there before, in text that did not change (the
+// kept bytes included), at the same place or moved along with the text.
 
 namespace {
 
@@ -111,7 +111,7 @@ class Literal {
   std::size_t size() const { return text_.size(); }
   constexpr const Anchor& anchor() const { return anchor_; }
 
-  // Whether the literal whose anchor's first byte is at `q` is there.
+  // Where the literal starts if it is in the text with its anchor's first byte at `q`.
   std::optional<std::size_t> StartFromAnchor(std::string_view text, std::size_t q) const {
     if (q < first_at_ || !anchor_.At(text, q)) return std::nullopt;
     const std::size_t p = q - first_at_;
