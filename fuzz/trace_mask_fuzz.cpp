@@ -1,8 +1,9 @@
 // The two maskers on any text: Sanitize (traced HTTP dumps) and MaskSecretsInText (user text
-// quoted in messages) never crash. When the input is JSON, secrets are planted in it: every
-// member the masker must hide gets a known value, one more such member is added, and the document is written
-// out in one of several layouts (and, for Sanitize, inside a request dump with a bearer token, an
-// X-Auth-Token header and a password in the query). The known value must not survive.
+// quoted in messages) never crash, and Sanitize gives byte for byte what the former masker gives
+// (tests/support/sanitize_oracle.h: the rules applied one full pass after another). When the input is JSON,
+// secrets are planted in it: every member the masker must hide gets a known value, one more such member is
+// added, and the document is written out in one of several layouts (and, for Sanitize, inside a request dump
+// with a bearer token, an X-Auth-Token header and a password in the query). The known value must not survive.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/orrivan/trace/mask_secrets.h"
 #include "common/orrivan/trace/sanitize.h"
 #include "fuzz_check.h"
+#include "support/sanitize_oracle.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ bool HasSecret(std::string_view text) { return text.find(kPlantedSecret) != std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = AsText(data, size);
-  (void)trace::Sanitize(std::string(text));
+  FUZZ_CHECK(trace::Sanitize(std::string(text)) == offerdesk::testing::OracleSanitize(std::string(text)));
   (void)trace::MaskSecretsInText(text);
 
   if (HasSecret(text)) return 0;
@@ -132,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string sanitized = trace::Sanitize(dump);
   FUZZ_CHECK(!HasSecret(sanitized));
   FUZZ_CHECK(trace::Sanitize(std::string(dump)) == sanitized);
+  FUZZ_CHECK(offerdesk::testing::OracleSanitize(dump) == sanitized);
 
   std::string any_case_key = key;
   if (Choice(text, 2, 2) == 1) {

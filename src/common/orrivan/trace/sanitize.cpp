@@ -1,48 +1,339 @@
 #include "common/orrivan/trace/sanitize.h"
 
-#include <functional>
-#include <memory>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
-#include <vector>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace offerdesk::common::trace {
 
 // Hand-written scanners rather than regular expressions: a traced body can be tens of
-// megabytes, and each pass here is one forward walk with a skipping literal search, several
-// times faster than a regular-expression engine over the same text. Each pass means exactly
-// what a leftmost-first regular expression replaced at every non-overlapping match would; the
-// patterns are given in the comments.
+// megabytes. Each rule means exactly what a leftmost-first regular expression replaced at every
+// non-overlapping match would; the patterns are given in the comments. The rules apply one after
+// the other, each to the text the one before it left.
+//
+// On a large body most rules have nothing to do, so the text is surveyed first, for all rules in
+// one forward walk: where each rule's literal first occurs, and where the rule first matches. A
+// rule whose literal does not occur is skipped, since no replacement writes a later rule's
+// literal (below). While the text is as it came, a rule starts at its first match, or is skipped
+// when it has none; once a rule has changed the text, a later rule starts at its first literal
+// or at the first change, whichever comes first: before that the text is as surveyed.
+//
+// Why no replacement writes a literal of a later rule: a replacement keeps the literal it matched
+// at its start (a URL password has none), and a JSON member's keeps the closing quote; what it
+// writes in between is the marker, after ':"' for a JSON member. No literal holds '[' or ']',
+// none fits in the capitals and spaces between them, and none ends in ':' or ':"'. A literal found
+// after a replacement is therefore one that was there before, in text that did not change (the
+// kept bytes included), at the same place or moved along with the text.
 
 namespace {
 
 // Perl's \s: the white space the host's masking patterns mean.
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-// A literal searched with Boyer-Moore-Horspool: JSON is full of quotes, so a first-byte scan
-// would stop every few bytes.
+// Two bytes of a literal, `first` and `second` at `distance` after it, rare in JSON and in text:
+// positions holding both are the only ones where the literal may be, and few enough that the
+// rest of it is compared there alone. JSON is full of quotes and colons; a search keyed on one
+// byte would stop every few bytes.
+struct Anchor {
+  char first;
+  char second;
+  std::size_t distance;
+  constexpr bool operator==(const Anchor&) const = default;
+  bool At(std::string_view text, std::size_t q) const {
+    return q + distance < text.size() && text[q] == first && text[q + distance] == second;
+  }
+};
+
+// Which of the 16 positions from `p` on hold one of the anchors, one bit each (bit 0 for `p`).
+// The caller makes sure that p + 16 + the longest distance stays within the text.
+#if defined(__SSE2__)
+template <std::size_t N>
+std::uint32_t AnchorMask16(const char* p, const std::array<Anchor, N>& anchors) {
+  const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const __m128i here = load(p);
+  __m128i hits = _mm_setzero_si128();
+  for (const Anchor& a : anchors) {
+    const __m128i first = _mm_cmpeq_epi8(here, _mm_set1_epi8(a.first));
+    const __m128i second = _mm_cmpeq_epi8(load(p + a.distance), _mm_set1_epi8(a.second));
+    hits = _mm_or_si128(hits, _mm_and_si128(first, second));
+  }
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+}
+#else
+template <std::size_t N>
+std::uint32_t AnchorMask16(const char* p, const std::array<Anchor, N>& anchors) {
+  std::uint32_t hits = 0;
+  for (std::uint32_t i = 0; i < 16; ++i) {
+    for (const Anchor& a : anchors) {
+      if (p[i] == a.first && p[i + a.distance] == a.second) hits |= 1u << i;
+    }
+  }
+  return hits;
+}
+#endif
+
+// The first position from `q` on that holds one of the anchors, or npos: sixteen positions at a
+// time while the text lasts, one by one near its end.
+template <std::size_t N>
+std::size_t NextAnchor(std::string_view text, std::size_t q, const std::array<Anchor, N>& anchors) {
+  std::size_t longest = 0;
+  for (const Anchor& a : anchors) longest = std::max(longest, a.distance);
+  for (; q <= text.size() && text.size() - q >= 16 + longest; q += 16) {
+    if (const std::uint32_t hits = AnchorMask16(text.data() + q, anchors); hits != 0) {
+      return q + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+  }
+  for (; q < text.size(); ++q) {
+    for (const Anchor& a : anchors) {
+      if (a.At(text, q)) return q;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A literal a rule looks for, and where its anchor lies in it.
 class Literal {
  public:
-  // The text lives on the heap so that the searcher's view of it survives moves of the literal.
-  explicit Literal(std::string text)
-      : text_(std::make_unique<const std::string>(std::move(text))),
-        searcher_(text_->data(), text_->data() + text_->size()) {}
-  std::size_t size() const { return text_->size(); }
-  std::size_t find(std::string_view haystack, std::size_t from) const {
-    if (from > haystack.size()) return std::string_view::npos;
-    const char* end = haystack.data() + haystack.size();
-    const auto [at, _] = searcher_(haystack.data() + from, end);
-    return at == end ? std::string_view::npos : static_cast<std::size_t>(at - haystack.data());
+  constexpr Literal(std::string_view text, std::size_t first_at, std::size_t second_at)
+      : text_(text), first_at_(first_at), anchor_{text[first_at], text[second_at], second_at - first_at} {}
+
+  constexpr std::string_view text() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+  constexpr const Anchor& anchor() const { return anchor_; }
+
+  // Where the literal starts if it is in the text with its anchor's first byte at `q`.
+  std::optional<std::size_t> StartFromAnchor(std::string_view text, std::size_t q) const {
+    if (q < first_at_ || !anchor_.At(text, q)) return std::nullopt;
+    const std::size_t p = q - first_at_;
+    if (text.size() - p < text_.size() || std::memcmp(text.data() + p, text_.data(), text_.size()) != 0) {
+      return std::nullopt;
+    }
+    return p;
+  }
+
+  // The first occurrence at or after `from`, or npos.
+  std::size_t find(std::string_view text, std::size_t from) const {
+    if (from > text.size()) return std::string_view::npos;
+    const std::array<Anchor, 1> anchors{anchor_};
+    for (std::size_t q = NextAnchor(text, from + first_at_, anchors); q != std::string_view::npos;
+         q = NextAnchor(text, q + 1, anchors)) {
+      if (const auto p = StartFromAnchor(text, q)) return *p;
+    }
+    return std::string_view::npos;
   }
 
  private:
-  std::unique_ptr<const std::string> text_;
-  std::boyer_moore_horspool_searcher<const char*> searcher_;
+  std::string_view text_;
+  std::size_t first_at_;
+  Anchor anchor_;
 };
 
 struct Match {
   std::size_t begin;
   std::size_t end;
 };
+
+// What a rule makes of one occurrence of its literal: a match, none here, or none here nor at
+// any later occurrence.
+struct Verdict {
+  enum Kind { kMatch, kNone, kNoMore } kind;
+  Match match;
+};
+constexpr Verdict kNone{Verdict::kNone, {}};
+constexpr Verdict kNoMore{Verdict::kNoMore, {}};
+
+// (?m)^<name>[^\n]*  — a line that begins with the header name, up to its line feed.
+Verdict headerLine(std::string_view text, std::size_t p, const Literal& name) {
+  if (p != 0 && text[p - 1] != '\n') return kNone;
+  const std::size_t eol = text.find('\n', p + name.size());
+  return {Verdict::kMatch, {p, eol == std::string_view::npos ? text.size() : eol}};
+}
+
+// password=[^&\s"]*  — a form or query value.
+Verdict formPassword(std::string_view text, std::size_t p, const Literal& field) {
+  std::size_t end = p + field.size();
+  while (end < text.size() && text[end] != '&' && text[end] != '"' && !isSpace(text[end])) ++end;
+  return {Verdict::kMatch, {p, end}};
+}
+
+// "<key>"\s*:\s*"(?:[^"\\]|\\.)*"  — a JSON member whose value is a string ('.' takes any byte).
+Verdict jsonMember(std::string_view text, std::size_t p, const Literal& quoted_key) {
+  std::size_t i = p + quoted_key.size();
+  while (i < text.size() && isSpace(text[i])) ++i;
+  if (i >= text.size() || text[i] != ':') return kNone;
+  ++i;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  if (i >= text.size() || text[i] != '"') return kNone;
+  ++i;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2u : 1u;
+  // An unterminated string: no later member can close either, since its key's closing quote
+  // would have closed this one.
+  if (i >= text.size()) return kNoMore;
+  return {Verdict::kMatch, {p, i + 1}};
+}
+
+// (://[^/?#@\s"\\:]*:)[^/?#\s"\\]*@  — the password in the user part of a URL ("a://user:pw@host"),
+// up to the last "@" before the host; the match is the password alone, so the scheme, the user
+// and the "@" stay. A URL ends at white space, a double quote or a backslash (a JSON string).
+Verdict urlPassword(std::string_view text, std::size_t p, const Literal& separator) {
+  const auto ends = [](char c, bool in_user) {
+    return c == '/' || c == '?' || c == '#' || c == '"' || c == '\\' || isSpace(c) ||
+           (in_user && (c == '@' || c == ':'));
+  };
+  std::size_t i = p + separator.size();
+  while (i < text.size() && !ends(text[i], true)) ++i;
+  if (i >= text.size() || text[i] != ':') return kNone;
+  const std::size_t password = i + 1;
+  std::optional<std::size_t> at;
+  for (i = password; i < text.size() && !ends(text[i], false); ++i) {
+    if (text[i] == '@') at = i;
+  }
+  if (!at) return kNone;
+  return {Verdict::kMatch, {password, *at}};
+}
+
+struct Rule {
+  enum Kind { kHeader, kForm, kJson, kUrlPassword } kind;
+  Literal literal;
+
+  Verdict At(std::string_view text, std::size_t p) const {
+    switch (kind) {
+      case kHeader:
+        return headerLine(text, p, literal);
+      case kForm:
+        return formPassword(text, p, literal);
+      case kJson:
+        return jsonMember(text, p, literal);
+      case kUrlPassword:
+        return urlPassword(text, p, literal);
+    }
+    return kNone;
+  }
+
+  // The first match whose literal is at or after `from`.
+  std::optional<Match> Next(std::string_view text, std::size_t from) const {
+    for (std::size_t p = literal.find(text, from); p != std::string_view::npos;
+         p = literal.find(text, p + 1)) {
+      const Verdict v = At(text, p);
+      if (v.kind == Verdict::kMatch) return v.match;
+      if (v.kind == Verdict::kNoMore) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+};
+
+// The rules in the order they apply, each literal with its anchor: the rarest byte of it and one
+// a few bytes on ("Authori[z]ation[:]", "X-Auth-To[k]en[:]", "pass[w]ord[=]", the keys' "to[k]en"
+// and "pass[w]ord" with the closing quote, "[:][/]/"). The masks written in place of what they
+// match are in replacements(), in the same order.
+constexpr std::size_t kRuleCount = 10;
+constexpr std::array<Rule, kRuleCount> kRules = {{
+    {Rule::kHeader, Literal("Authorization: ", 7, 13)},
+    {Rule::kHeader, Literal("X-Auth-Token: ", 9, 12)},
+    {Rule::kForm, Literal("password=", 4, 8)},
+    {Rule::kJson, Literal("\"access_token\"", 10, 13)},
+    {Rule::kJson, Literal("\"refresh_token\"", 11, 14)},
+    {Rule::kJson, Literal("\"token\"", 3, 6)},
+    {Rule::kJson, Literal("\"password\"", 5, 9)},
+    {Rule::kJson, Literal("\"auth_password\"", 10, 14)},
+    {Rule::kJson, Literal("\"oldPassword\"", 8, 12)},
+    {Rule::kUrlPassword, Literal("://", 0, 1)},
+}};
+
+// The JSON rules are the secret keys, quoted, in their order: the one list the failure messages
+// mask by too.
+static_assert([] {
+  for (std::size_t k = 0; k < kSecretKeys.size(); ++k) {
+    const std::string_view quoted = kRules[3 + k].literal.text();
+    if (kRules[3 + k].kind != Rule::kJson || quoted.size() != kSecretKeys[k].size() + 2 ||
+        quoted.front() != '"' || quoted.back() != '"' ||
+        quoted.substr(1, kSecretKeys[k].size()) != kSecretKeys[k]) {
+      return false;
+    }
+  }
+  return true;
+}());
+
+const std::array<std::string, kRuleCount>& replacements() {
+  static const std::array<std::string, kRuleCount> kReplacements = [] {
+    const std::string marker(kPrivateDataPlaceholder);
+    std::array<std::string, kRuleCount> r;
+    r[0] = "Authorization: " + marker;
+    r[1] = "X-Auth-Token: " + marker;
+    r[2] = "password=" + marker;
+    for (std::size_t k = 0; k < kSecretKeys.size(); ++k) {
+      r[3 + k].append("\"").append(kSecretKeys[k]).append("\":\"").append(marker).append("\"");
+    }
+    r[9] = marker;
+    return r;
+  }();
+  return kReplacements;
+}
+
+// The anchors of all rules, each once: what the survey looks for.
+constexpr std::size_t kDistinctAnchors = [] {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kRuleCount; ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < i; ++j)
+      seen = seen || kRules[j].literal.anchor() == kRules[i].literal.anchor();
+    n += seen ? 0 : 1;
+  }
+  return n;
+}();
+constexpr std::array<Anchor, kDistinctAnchors> kSurveyAnchors = [] {
+  std::array<Anchor, kDistinctAnchors> anchors{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kRuleCount; ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < n; ++j) seen = seen || anchors[j] == kRules[i].literal.anchor();
+    if (!seen) anchors[n++] = kRules[i].literal.anchor();
+  }
+  return anchors;
+}();
+
+// What the text as given holds for each rule: where its literal first occurs, and where the
+// literal of its first match is (npos for none).
+struct Survey {
+  std::array<std::size_t, kRuleCount> first_literal;
+  std::array<std::size_t, kRuleCount> first_match;
+};
+
+// One walk over the text for all rules. A rule is followed until its first match, or until an
+// occurrence says no more can come; reading on from an occurrence costs what the rule's own pass
+// would spend there, so the walk stays linear.
+Survey SurveyText(std::string_view text) {
+  Survey survey;
+  survey.first_literal.fill(std::string_view::npos);
+  survey.first_match.fill(std::string_view::npos);
+  std::array<bool, kRuleCount> settled{};
+  std::size_t unsettled = kRuleCount;
+  for (std::size_t q = NextAnchor(text, 0, kSurveyAnchors); q != std::string_view::npos && unsettled != 0;
+       q = NextAnchor(text, q + 1, kSurveyAnchors)) {
+    for (std::size_t r = 0; r < kRuleCount; ++r) {
+      if (settled[r]) continue;
+      const auto p = kRules[r].literal.StartFromAnchor(text, q);
+      if (!p) continue;
+      survey.first_literal[r] = std::min(survey.first_literal[r], *p);
+      const Verdict v = kRules[r].At(text, *p);
+      if (v.kind == Verdict::kNone) continue;
+      if (v.kind == Verdict::kMatch) survey.first_match[r] = *p;
+      settled[r] = true;
+      --unsettled;
+    }
+  }
+  return survey;
+}
 
 // Masks in passes; each pass reads the current text and, when it finds a match, writes the
 // result into the buffer the current text is not in. Two buffers serve every pass, and the input
@@ -55,11 +346,14 @@ class Passes {
   Passes(const Passes&) = delete;
   Passes& operator=(const Passes&) = delete;
 
-  // Replaces every match that `next(text, from)` finds (the first match at or after `from`).
-  template <class Finder>
-  void ReplaceAll(std::string_view replacement, Finder next) {
-    std::optional<Match> m = next(current_, 0);
-    if (!m) return;
+  std::string_view current() const { return current_; }
+
+  // Replaces every match of `rule` whose literal is at or after `from`, none being before it.
+  // Returns where the first replacement begins, or npos when there was none.
+  std::size_t ReplaceAll(const Rule& rule, std::string_view replacement, std::size_t from) {
+    std::optional<Match> m = rule.Next(current_, from);
+    if (!m) return std::string_view::npos;
+    const std::size_t first = m->begin;
     std::string& out = current_.data() == a_.data() ? b_ : a_;
     out.clear();
     // Masking mostly lengthens the text a little; one allocation up front spares the regrowths.
@@ -69,10 +363,11 @@ class Passes {
       out.append(current_.substr(copied, m->begin - copied));
       out.append(replacement);
       copied = m->end;
-      m = next(current_, m->end);
+      m = rule.Next(current_, m->end);
     }
     out.append(current_.substr(copied));
     current_ = out;
+    return first;
   }
 
   std::string Result() && {
@@ -87,123 +382,22 @@ class Passes {
   std::string b_;
 };
 
-// (?m)^<name>[^\n]*  — a line that begins with the header name, up to its line feed.
-std::optional<Match> headerLine(std::string_view text, std::size_t from, const Literal& name) {
-  for (std::size_t p = name.find(text, from); p != std::string_view::npos; p = name.find(text, p + 1)) {
-    if (p != 0 && text[p - 1] != '\n') continue;
-    const std::size_t eol = text.find('\n', p + name.size());
-    return Match{p, eol == std::string_view::npos ? text.size() : eol};
-  }
-  return std::nullopt;
-}
-
-// password=[^&\s"]*  — a form or query value.
-std::optional<Match> formPassword(std::string_view text, std::size_t from, const Literal& field) {
-  const std::size_t p = field.find(text, from);
-  if (p == std::string_view::npos) return std::nullopt;
-  std::size_t end = p + field.size();
-  while (end < text.size() && text[end] != '&' && text[end] != '"' && !isSpace(text[end])) ++end;
-  return Match{p, end};
-}
-
-// "<key>"\s*:\s*"(?:[^"\\]|\\.)*"  — a JSON member whose value is a string ('.' takes any byte).
-std::optional<Match> jsonMember(std::string_view text, std::size_t from, const Literal& quoted_key) {
-  for (std::size_t p = quoted_key.find(text, from); p != std::string_view::npos;
-       p = quoted_key.find(text, p + 1)) {
-    std::size_t i = p + quoted_key.size();
-    while (i < text.size() && isSpace(text[i])) ++i;
-    if (i >= text.size() || text[i] != ':') continue;
-    ++i;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    if (i >= text.size() || text[i] != '"') continue;
-    ++i;
-    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2u : 1u;
-    // An unterminated string: no later member can close either, since its key's closing quote
-    // would have closed this one.
-    if (i >= text.size()) return std::nullopt;
-    return Match{p, i + 1};
-  }
-  return std::nullopt;
-}
-
-// (://[^/?#@\s"\\:]*:)[^/?#\s"\\]*@  — the password in the user part of a URL ("a://user:pw@host"),
-// up to the last "@" before the host; the match is the password alone, so the scheme, the user
-// and the "@" stay. A URL ends at white space, a double quote or a backslash (a JSON string).
-std::optional<Match> urlPassword(std::string_view text, std::size_t from, const Literal& separator) {
-  const auto ends = [](char c, bool in_user) {
-    return c == '/' || c == '?' || c == '#' || c == '"' || c == '\\' || isSpace(c) ||
-           (in_user && (c == '@' || c == ':'));
-  };
-  for (std::size_t p = separator.find(text, from); p != std::string_view::npos;
-       p = separator.find(text, p + 1)) {
-    std::size_t i = p + separator.size();
-    while (i < text.size() && !ends(text[i], true)) ++i;
-    if (i >= text.size() || text[i] != ':') continue;
-    const std::size_t password = i + 1;
-    std::optional<std::size_t> at;
-    for (i = password; i < text.size() && !ends(text[i], false); ++i) {
-      if (text[i] == '@') at = i;
-    }
-    if (at) return Match{password, *at};
-  }
-  return std::nullopt;
-}
-
-struct Rule {
-  enum Kind { kHeader, kForm, kJson, kUrlPassword } kind;
-  Literal pattern;
-  std::string replacement;
-};
-
-const std::vector<Rule>& rules() {
-  static const std::vector<Rule> kRules = [] {
-    const std::string marker(kPrivateDataPlaceholder);
-    std::vector<Rule> r;
-    for (const char* name : {"Authorization: ", "X-Auth-Token: "}) {
-      r.push_back({Rule::kHeader, Literal(name), name + marker});
-    }
-    r.push_back({Rule::kForm, Literal("password="), "password=" + marker});
-    for (const std::string_view key : kSecretKeys) {
-      const std::string quoted = "\"" + std::string(key) + "\"";
-      r.push_back({Rule::kJson, Literal(quoted), quoted + ":\"" + marker + "\""});
-    }
-    r.push_back({Rule::kUrlPassword, Literal("://"), marker});
-    return r;
-  }();
-  return kRules;
-}
-
-// Every rule in order, each a pass over the result of the one before.
-std::string MaskAll(Passes& text_passes) {
-  for (const Rule& r : rules()) {
-    const Literal& p = r.pattern;
-    switch (r.kind) {
-      case Rule::kHeader:
-        text_passes.ReplaceAll(r.replacement,
-                               [&p](std::string_view t, std::size_t from) { return headerLine(t, from, p); });
-        break;
-      case Rule::kForm:
-        text_passes.ReplaceAll(
-            r.replacement, [&p](std::string_view t, std::size_t from) { return formPassword(t, from, p); });
-        break;
-      case Rule::kJson:
-        text_passes.ReplaceAll(r.replacement,
-                               [&p](std::string_view t, std::size_t from) { return jsonMember(t, from, p); });
-        break;
-      case Rule::kUrlPassword:
-        text_passes.ReplaceAll(
-            r.replacement, [&p](std::string_view t, std::size_t from) { return urlPassword(t, from, p); });
-        break;
-    }
-  }
-  return std::move(text_passes).Result();
-}
-
 }  // namespace
 
 std::string Sanitize(std::string text) {
+  const Survey survey = SurveyText(text);
   Passes passes(std::move(text));
-  return MaskAll(passes);
+  // The text before this is still as surveyed (npos: all of it).
+  std::size_t unchanged = std::string_view::npos;
+  for (std::size_t r = 0; r < kRuleCount; ++r) {
+    if (survey.first_literal[r] == std::string_view::npos) continue;
+    const std::size_t from = unchanged == std::string_view::npos
+                                 ? survey.first_match[r]
+                                 : std::min(survey.first_literal[r], unchanged);
+    if (from == std::string_view::npos) continue;
+    unchanged = std::min(unchanged, passes.ReplaceAll(kRules[r], replacements()[r], from));
+  }
+  return std::move(passes).Result();
 }
 
 }  // namespace offerdesk::common::trace

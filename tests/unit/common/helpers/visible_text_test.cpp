@@ -142,5 +142,33 @@ TEST(VisibleTextTest, LongTextStaysWhole) {
   EXPECT_EQ(shown.substr(half.size(), 4), "\\x1b");
 }
 
+TEST(VisibleTextTest, ACharacterAnywhereInPlainTextIsShownAsOnItsOwn) {
+  // Two characters, each at every place in a run of plain text and at every distance from the
+  // other: plain bytes are passed over a word at a time, and a character at any place in a word,
+  // or just past the bytes checked, must come out as it does alone.
+  const std::vector<std::string> characters = {
+      "\x00"s, "\x1f",     "\x7f",     "\x80",         "\xff",
+      "\n",    "\t",       "\r",       "\r\n",         "~",
+      " ",     "\xC3\xA9", "\xC2\x9B", "\xE2\x80\xAE", "\xF0\x9F\x98\x80"};
+  for (const auto& first : characters) {
+    for (const auto& second : characters) {
+      // A carriage return right before a line feed is kept in a text of lines: not as alone.
+      if (first == "\r" && second.front() == '\n') continue;
+      for (std::size_t before = 0; before <= 17; ++before) {
+        for (std::size_t between = 0; between <= 9; ++between) {
+          const std::string a(before, 'a');
+          const std::string b(between, 'b');
+          const std::string c(between + 3, 'c');
+          const std::string text = a + first + b + second + c;
+          ASSERT_EQ(VisibleText(text), a + VisibleText(first) + b + VisibleText(second) + c)
+              << ::testing::PrintToString(text);
+          ASSERT_EQ(VisibleLines(text), a + VisibleLines(first) + b + VisibleLines(second) + c)
+              << ::testing::PrintToString(text);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace offerdesk::common::helpers

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include "support/sanitize_oracle.h"
+
 namespace offerdesk::common::trace {
 namespace {
 
@@ -222,6 +224,184 @@ TEST(SanitizeTest, AgreesWithTheRulesOnJumbledInput) {
     for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
     const std::string want = sanitizeWithPatterns(text);
     ASSERT_EQ(Sanitize(text), want) << ::testing::PrintToString(text);
+  }
+}
+
+// Texts where the rules meet: each is masked as the rules applied one after the other would
+// mask it, which a single reading from left to right would not always give.
+TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereRulesMeet) {
+  const std::vector<std::string> texts = {
+      // A key inside an earlier key's value, matched by the earlier rule first.
+      R"({"password":"a\"token" : "b"})",
+      R"({"token":"x\"access_token\":\"y"})",
+      R"({"oldPassword":"\"password\":\"p\"","auth_password":"q"})",
+      // A form value inside a JSON value eats its backslash, so the value ends elsewhere.
+      R"({"token":"password=a\"b", "c":"d"})",
+      R"({"password":"password=x","token":"password=y"} password=z)",
+      // A header line inside a JSON value, and a JSON value running into a header.
+      "{\"token\":\"a\nAuthorization: b\"\n\"c\"}",
+      "{\"token\":\n\"a\r\nX-Auth-Token: \"q\r\n\"z\"",
+      "Authorization: \"token\":\"x\"\n\"token\":\"y\"",
+      // A URL's password in a JSON value and in a header, and one that a form value swallows.
+      R"({"password":"https://u:p@h","url":"https://v:q@i"})",
+      "X-Auth-Token: https://u:p@h\r\nA: b://c:d@e",
+      "a://u:ppassword=x@h b://u:p@password=y",
+      // Keys that are not whole, escaped quotes before keys, an unterminated value, and the same
+      // key again after it.
+      R"("tokens":"a","_token":"b",\"token\":"c","token" :"d","token":"e)",
+      R"({"token":"open,"refresh_token":"r"})",
+      R"("token""token":"x")",
+      "\"token\" \f\t: \r\n\"v\"",
+      // Headers at the very start and end, with and without their line end.
+      "Authorization: x",
+      "X-Auth-Token: ",
+      "a\nAuthorization: ",
+      "Authorization: \r\nX-Auth-Token: \r\nAuthorization: ",
+      "://",
+      "x://a:@",
+      "password=",
+  };
+  for (const auto& text : texts) {
+    EXPECT_EQ(Sanitize(text), testing::OracleSanitize(text)) << ::testing::PrintToString(text);
+  }
+}
+
+// The pieces the generated texts are made of: the rules' literals, their near misses, and what
+// starts, ends and breaks the masked forms.
+const std::vector<std::string>& textPieces() {
+  static const std::vector<std::string> pieces = {"Authorization: ",
+                                                  "X-Auth-Token: ",
+                                                  "authorization: ",
+                                                  "Authorization:",
+                                                  "X-Auth-Token:",
+                                                  "password=",
+                                                  "Password=",
+                                                  "passwor",
+                                                  "\"password\"",
+                                                  "\"token\"",
+                                                  "\"access_token\"",
+                                                  "\"refresh_token\"",
+                                                  "\"auth_password\"",
+                                                  "\"oldPassword\"",
+                                                  "\"Token\"",
+                                                  "\"toke\"",
+                                                  "\"tokens\"",
+                                                  "token\"",
+                                                  "\"oldpassword\"",
+                                                  "\"auth_pass\"",
+                                                  "_token\"",
+                                                  "token",
+                                                  "k",
+                                                  "w",
+                                                  "z",
+                                                  "\"",
+                                                  "\\",
+                                                  "\\\"",
+                                                  ":",
+                                                  ": ",
+                                                  " : ",
+                                                  ":\"",
+                                                  "\":\"",
+                                                  " ",
+                                                  "\t",
+                                                  "\n",
+                                                  "\r\n",
+                                                  "\r",
+                                                  "\f",
+                                                  "&",
+                                                  "a",
+                                                  "x=1",
+                                                  "{",
+                                                  "}",
+                                                  ",",
+                                                  "[",
+                                                  "]",
+                                                  "://",
+                                                  "https://",
+                                                  ":/",
+                                                  "//",
+                                                  "@",
+                                                  "/",
+                                                  "u:p",
+                                                  "?",
+                                                  "#",
+                                                  "[PRIVATE DATA HIDDEN]",
+                                                  "\xC3\xA9",
+                                                  std::string(1, '\0'),
+                                                  "0123456789abcdef"};
+  return pieces;
+}
+
+// Changes a text at random: a piece put in, a stretch cut out or repeated, a byte changed.
+void mutate(std::string& text, std::mt19937& random) {
+  const auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n)(random);
+  };
+  const std::size_t at = pick(text.size());
+  switch (pick(3)) {
+    case 0:
+      text.insert(at, textPieces()[pick(textPieces().size() - 1)]);
+      break;
+    case 1:
+      text.erase(at, pick(12));
+      break;
+    case 2:
+      text.insert(at, text.substr(at, pick(40)));
+      break;
+    default:
+      if (at < text.size()) text[at] = static_cast<char>(pick(255));
+      break;
+  }
+}
+
+TEST(SanitizeTest, AgreesWithTheFormerMaskerOnGeneratedAndMutatedText) {
+  std::mt19937 random(20261217);
+  const auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n)(random);
+  };
+  const std::vector<std::string> dumps = {
+      "POST /oauth/token HTTP/1.1\r\nHost: iam.example.com\r\nAuthorization: Basic b3Jy\r\n"
+      "X-Auth-Token: 0123\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n"
+      "grant_type=password&password=s3cr%26t+x&username=me%40example.com&refresh_token=r",
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"access_token\":\"eyJ.e30.sig\","
+      "\"token_type\":\"bearer\",\"refresh_token\" : \"r-\\\"q\\\"-\\\\\",\"expires_in\":1199}",
+      "PUT /v2/service_brokers/b1 HTTP/1.1\r\nContent-Type: application/json\r\n\r\n{\n  \"name\": \"b1\",\n"
+      "  \"auth_password\": \"hunter2\",\n  \"oldPassword\": \"o\",\n  \"password\": \"n\",\n"
+      "  \"broker_url\": \"https://admin:pw@b1.example.com?password=inline&x=1\"\n}",
+      "{\"resources\":[{\"entity\":{\"label\":\"db\",\"url\":\"https://db.example\",\"token\":\"t\","
+      "\"docs\":\"https://u:p@docs.example/a@b\"}},{\"entity\":{\"label\":\"mq\",\"token\":null}}]}",
+  };
+  for (int i = 0; i < 6000; ++i) {
+    std::string text;
+    if (i % 2 == 0) {
+      // Pieces thrown together, with plain filler now and then so that some texts are long.
+      for (std::size_t n = pick(40); n > 0; --n) {
+        text += pick(8) == 0 ? std::string(pick(70), 'x') : textPieces()[pick(textPieces().size() - 1)];
+      }
+    } else {
+      text = dumps[pick(dumps.size() - 1)];
+      for (std::size_t n = pick(6) + 1; n > 0; --n) mutate(text, random);
+    }
+    ASSERT_EQ(Sanitize(text), testing::OracleSanitize(text)) << ::testing::PrintToString(text);
+  }
+}
+
+TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereverAFormFallsInALongText) {
+  // Each form at every offset into plain text and before every distance to the end: the search
+  // reads sixteen bytes at a time, and a form across such a boundary or in the last bytes must
+  // be found all the same.
+  const std::vector<std::string> forms = {
+      "Authorization: a\r\n",     "X-Auth-Token: b", "password=c",         "\"access_token\":\"d\"",
+      "\"refresh_token\": \"e\"", "\"token\":\"f\"", "\"password\":\"g\"", "\"auth_password\":\"h\"",
+      "\"oldPassword\":\"i\"",    "s://u:j@h"};
+  for (const auto& form : forms) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      for (const std::size_t after : {0, 1, 5, 6, 7, 15, 16, 17, 23, 40}) {
+        const std::string text = std::string(before, 'y') + "\n" + form + std::string(after, 'y');
+        ASSERT_EQ(Sanitize(text), testing::OracleSanitize(text)) << ::testing::PrintToString(text);
+        ASSERT_NE(Sanitize(text), text) << ::testing::PrintToString(text);
+      }
+    }
   }
 }
 
