@@ -40,20 +40,31 @@ class GrowingArray {
   const T& operator[](std::size_t i) const { return data_.get()[i]; }
   std::span<const T> view() const { return {data_.get(), size_}; }
 
-  void push_back(const T& value) {
+  // The values are taken by value or copied before the array grows: they may be its own.
+  void push_back(T value) {
     if (size_ == capacity_) Grow(1);
     data_.get()[size_++] = value;
   }
 
   void append(std::span<const T> values) {
     if (values.empty()) return;
-    if (values.size() > capacity_ - size_) Grow(values.size());
-    std::memcpy(data_.get() + size_, values.data(), values.size() * sizeof(T));
+    if (values.size() > capacity_ - size_) {
+      const T* const begin = data_.get();
+      if (begin != nullptr && values.data() >= begin && values.data() < begin + size_) {
+        // A part of this array: where it lies survives the move, as an offset.
+        const std::size_t offset = static_cast<std::size_t>(values.data() - begin);
+        Grow(values.size());
+        values = std::span<const T>(data_.get() + offset, values.size());
+      } else {
+        Grow(values.size());
+      }
+    }
+    std::memmove(data_.get() + size_, values.data(), values.size() * sizeof(T));
     size_ += values.size();
   }
 
   // n copies of `value` at the end.
-  void append(std::size_t n, const T& value) {
+  void append(std::size_t n, T value) {
     if (n > capacity_ - size_) Grow(n);
     for (std::size_t i = 0; i < n; ++i) data_.get()[size_ + i] = value;
     size_ += n;

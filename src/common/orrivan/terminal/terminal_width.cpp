@@ -57,12 +57,6 @@ std::size_t TerminalWidth(std::string_view text) {
       pos += run;
       continue;
     }
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      ++width;
-      ++pos;
-      continue;
-    }
     // A byte that starts no valid sequence reads as U+FFFD, one column like the terminal's own.
     const helpers::DecodedUTF8 c = helpers::DecodeUTF8At(text, pos);
     width += columns(c.code_point);

@@ -175,12 +175,6 @@ void ReserveBody(std::string& body, std::string_view content_length) {
   }
 }
 
-bool ReserveAnnouncedBody(std::string& body, std::string_view content_length, std::size_t limit) {
-  if (AnnouncesMoreThan(content_length, limit)) return false;
-  ReserveBody(body, content_length);
-  return true;
-}
-
 bool MakeRoomForBody(std::string& body, std::size_t more, std::size_t limit) {
   if (body.size() > limit || more > limit - body.size()) return false;
   const std::size_t needed = body.size() + more;

@@ -115,11 +115,6 @@ bool AnnouncesMoreThan(std::string_view content_length, std::size_t limit);
 // body limit before.
 void ReserveBody(std::string& body, std::string_view content_length);
 
-// Readies `body` for the answer whose Content-Length is `content_length`: false when that
-// announces more than `limit`, which gives the answer up before a byte of its body arrives;
-// else room set aside as ReserveBody does.
-bool ReserveAnnouncedBody(std::string& body, std::string_view content_length, std::size_t limit);
-
 // Makes room in `body` for `more` bytes, when the body then stays within `limit`; false, and
 // `body` as it was, when it would not. The buffer doubles as it grows, but never past `limit`, so
 // that the largest body accepted never holds a buffer larger than it, and the copy made on the

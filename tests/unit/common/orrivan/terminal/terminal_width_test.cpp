@@ -39,7 +39,8 @@ TEST(TerminalWidthTest, CountsTheColumnsATerminalShows) {
       {"a long ASCII run", std::string(37, 'x'), 37},
       {"a wide character after a block", std::string(16, 'x') + "\xE7\x94\xBB" + std::string(15, 'y'), 33},
       {"a control character inside a block", std::string(9, 'x') + "\t" + std::string(20, 'y'), 29},
-      {"DEL and a stray byte among blocks", std::string(15, 'x') + "\x7F" + std::string(16, 'y') + "\xFF", 32},
+      {"DEL and a stray byte among blocks", std::string(15, 'x') + "\x7F" + std::string(16, 'y') + "\xFF",
+       32},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TerminalWidth(c.text), c.want) << c.name << ": " << ::testing::PrintToString(c.text);
