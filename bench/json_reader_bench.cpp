@@ -29,8 +29,8 @@ std::string OfferingList(const benchmark::State& state) {
   return body;
 }
 
-// Takes every event and keeps nothing.
-class NoOpHandler final : public EventHandler {
+// Takes every event and keeps nothing: the library's SAX interface, and the reader's.
+class LibraryNoOp final : public nlohmann::json_sax<nlohmann::json> {
  public:
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -49,12 +49,27 @@ class NoOpHandler final : public EventHandler {
   }
 };
 
+class NoOpHandler final : public EventHandler {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(std::int64_t) override { return true; }
+  bool number_unsigned(std::uint64_t) override { return true; }
+  bool number_float(double, std::string_view) override { return true; }
+  bool string(std::string_view) override { return true; }
+  bool start_object() override { return true; }
+  bool key(std::string_view) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array() override { return true; }
+  bool end_array() override { return true; }
+};
+
 constexpr std::size_t kPiece = 16 * 1024;
 
 void BM_LibrarySax(benchmark::State& state) {
   const std::string body = OfferingList(state);
   for (auto _ : state) {
-    NoOpHandler handler;
+    LibraryNoOp handler;
     if (!nlohmann::json::sax_parse(body, &handler)) {
       state.SkipWithError("reading failed");
       return;

@@ -6,10 +6,12 @@
 // at a time, as service-offerings reads it, agrees with the list read whole.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/json/json_decode.h"
 #include "common/json/json_reader.h"
+#include "common/json/push_reader.h"
 #include "fuzz_check.h"
 #include "plugin/models/service.h"
 #include "unit/plugin/models/offerings_oracle.h"
@@ -28,18 +30,33 @@ struct Outcome {
   bool ok() const { return error.empty(); }
 };
 
+// What reading a body into a decoder came to, and whether the text did not read.
+struct Reading {
+  offerdesk::common::errors::Expected<void> result;
+  bool syntax = false;
+};
+
+// As the REST client reads a success body: its first value, through the reader the decoder makes,
+// then the decoder finished, or discarded when the text does not read.
+Reading ReadInto(std::string_view body, json::StreamDecoder& decoder) {
+  auto reader = decoder.NewReader(json::PushReader::Mode::kFirstValue);
+  auto read = reader.Feed(body);
+  if (read) read = reader.Finish();
+  const bool syntax = !read;
+  if (syntax) {
+    decoder.Discard();
+  } else {
+    read = decoder.Finish();
+  }
+  return Reading{std::move(read), syntax};
+}
+
 // As the REST client reads a success body into a record.
 template <class Record>
 Outcome<Record> Read(std::string_view body) {
   Outcome<Record> outcome;
   const auto decoder = json::decode::NewStreamDecoder(outcome.record);
-  auto read = json::ReadFirst(body, *decoder);
-  const bool syntax = !read;
-  if (syntax) {
-    decoder->Discard();
-  } else {
-    read = decoder->Finish();
-  }
+  const auto [read, syntax] = ReadInto(body, *decoder);
   if (!read) outcome.error = read.error().Message();
   FUZZ_CHECK(read.has_value() == outcome.ok());
   FUZZ_CHECK(!outcome.ok() || !syntax);
@@ -69,13 +86,7 @@ void CheckSummaries(std::string_view body, const Outcome<models::ServiceOffering
   models::ServiceOfferingStream<models::ServiceOfferingSummary> stream;
   stream.Resources.sink = &sink;
   const auto decoder = json::decode::NewStreamDecoder(stream);
-  auto read = json::ReadFirst(body, *decoder);
-  const bool syntax = !read;
-  if (syntax) {
-    decoder->Discard();
-  } else {
-    read = decoder->Finish();
-  }
+  const auto [read, syntax] = ReadInto(body, *decoder);
   FUZZ_CHECK((read ? std::string() : read.error().Message()) == whole.error);
   if (syntax) FUZZ_CHECK(sink.taken.empty());
   if (whole.ok()) {

@@ -27,18 +27,13 @@ class Rebuilder final : public json::EventHandler {
   bool boolean(bool value) override { return Put(value), true; }
   bool number_integer(std::int64_t value) override { return Put(value), true; }
   bool number_unsigned(std::uint64_t value) override { return Put(value), true; }
-  bool number_float(double value, const std::string&) override { return Put(value), true; }
-  bool string(std::string& value) override { return Put(std::move(value)), true; }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return open_.push_back(Put(nlohmann::json::object())), true; }
-  bool key(std::string& key) override { return key_ = std::move(key), true; }
+  bool number_float(double value, std::string_view) override { return Put(value), true; }
+  bool string(std::string_view value) override { return Put(std::string(value)), true; }
+  bool start_object() override { return open_.push_back(Put(nlohmann::json::object())), true; }
+  bool key(std::string_view key) override { return key_ = key, true; }
   bool end_object() override { return open_.pop_back(), true; }
-  bool start_array(std::size_t) override { return open_.push_back(Put(nlohmann::json::array())), true; }
+  bool start_array() override { return open_.push_back(Put(nlohmann::json::array())), true; }
   bool end_array() override { return open_.pop_back(), true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
-    FUZZ_CHECK(false);  // the reader keeps syntax errors to itself
-    return false;
-  }
 
  private:
   // The open containers never move: a container only grows while none of its children is open.

@@ -31,7 +31,7 @@ namespace json = common::json;
 
 // Passes nlohmann's events on to `sink`, refusing documents nested deeper than kMaxDepth, and
 // keeps the first error's text and, for a syntax error, the number of bytes read when it came.
-class LimitedSax final : public json::EventHandler {
+class LimitedSax final : public nlohmann::json_sax<nlohmann::json> {
  public:
   explicit LimitedSax(json::EventHandler& sink) : sink_(sink) {}
 
@@ -45,13 +45,13 @@ class LimitedSax final : public json::EventHandler {
   }
   bool string(string_t& v) override { return sink_.string(v); }
   bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t n) override { return Enter() && sink_.start_object(n); }
+  bool start_object(std::size_t) override { return Enter() && sink_.start_object(); }
   bool key(string_t& v) override { return sink_.key(v); }
   bool end_object() override {
     --depth_;
     return sink_.end_object();
   }
-  bool start_array(std::size_t n) override { return Enter() && sink_.start_array(n); }
+  bool start_array(std::size_t) override { return Enter() && sink_.start_array(); }
   bool end_array() override {
     --depth_;
     return sink_.end_array();
@@ -124,7 +124,7 @@ inline common::errors::Expected<void> ReadWithLibrary(std::string_view text,
 
 // Writes down every event with all it carries (a number's exact bits and text, the size argument
 // of a container's start), and can decline an event or throw at one, to see the reading stop
-// there. It takes the strings it is given, as a value builder does.
+// there.
 class EventRecorder : public common::json::EventHandler {
  public:
   // From the `decline_at`-th event (counting from 1) on, the events are declined; at the
@@ -134,29 +134,25 @@ class EventRecorder : public common::json::EventHandler {
 
   bool null() override { return Log("null"); }
   bool boolean(bool v) override { return Log(v ? "true" : "false"); }
-  bool number_integer(number_integer_t v) override { return Log("int " + std::to_string(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return Log("unsigned " + std::to_string(v)); }
-  bool number_float(number_float_t v, const string_t& text) override {
+  bool number_integer(std::int64_t v) override { return Log("int " + std::to_string(v)); }
+  bool number_unsigned(std::uint64_t v) override { return Log("unsigned " + std::to_string(v)); }
+  bool number_float(double v, std::string_view text) override {
     std::ostringstream out;
     out << "float " << std::hexfloat << v << " '" << text << "'";
     return Log(out.str());
   }
-  bool string(string_t& v) override { return Log("string " + Quoted(std::exchange(v, {}))); }
-  bool binary(binary_t&) override { return Log("binary"); }
-  bool start_object(std::size_t n) override { return Log("{ " + std::to_string(n)); }
-  bool key(string_t& v) override { return Log("key " + Quoted(std::exchange(v, {}))); }
+  bool string(std::string_view v) override { return Log("string " + Quoted(v)); }
+  bool start_object() override { return Log("{"); }
+  bool key(std::string_view v) override { return Log("key " + Quoted(v)); }
   bool end_object() override { return Log("}"); }
-  bool start_array(std::size_t n) override { return Log("[ " + std::to_string(n)); }
+  bool start_array() override { return Log("["); }
   bool end_array() override { return Log("]"); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
-    return Log("parse_error");
-  }
 
   const std::string& log() const { return log_; }
 
  private:
   // Bytes outside printable ASCII as \xHH, so that a difference shows.
-  static std::string Quoted(const std::string& text) {
+  static std::string Quoted(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "\"";
     for (const char c : text) {

@@ -1,13 +1,11 @@
 #include "common/helpers/visible_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "common/helpers/ascii.h"
 #include "common/helpers/hex.h"
 #include "common/helpers/utf8.h"
 
@@ -67,38 +65,10 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
   return 1;
 }
 
-// Skips a run of printable ASCII (0x20..0x7E), which stays as it is whatever the mode: eight
-// bytes at a time where the machine's byte order lets the first other byte of a word be found
-// from its low end (as on every machine we build for). Text that is mostly such bytes, as a
-// traced JSON body is, goes by a word at a time; the other bytes are left to KeptLength.
-std::size_t SkipPrintableAscii(std::string_view in, std::size_t pos) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = kOnes * 0x80;
-    while (in.size() - pos >= 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, in.data() + pos, sizeof bytes);
-      // A byte's high bit ends up set when it is below 0x20 (the subtraction wraps), above 0x7F
-      // (its own), or 0x7F (adding one reaches 0x80). A borrow leaves only a byte below 0x20 and a
-      // carry only 0xFF, both marked in their own right, and either reaches only the bytes above,
-      // so the lowest mark is exact.
-      const std::uint64_t other = ((bytes - kOnes * 0x20) | bytes | (bytes + kOnes)) & kHighBits;
-      if (other != 0) return pos + static_cast<std::size_t>(std::countr_zero(other) >> 3);
-      pos += 8;
-    }
-  }
-  while (pos < in.size()) {
-    const auto b = static_cast<unsigned char>(in[pos]);
-    if (b < 0x20 || b >= 0x7F) break;
-    ++pos;
-  }
-  return pos;
-}
-
 // The end of the run of characters from `pos` on that stay as they are.
 std::size_t KeptUpTo(std::string_view in, std::size_t pos, bool keep_layout) {
   std::size_t kept = 0;
-  while ((pos = SkipPrintableAscii(in, pos)) < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0) {
+  while ((pos = PrintableAsciiEnd(in, pos)) < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0) {
     pos += kept;
   }
   return pos;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/helpers/visible_text.h"
+#include "common/json/push_scanner.h"
 
 namespace offerdesk::common::json::decode {
 
@@ -193,27 +194,30 @@ class StreamReader final : public StreamDecoder {
     return Mismatch(place, Type::number_unsigned, NumberText(value));
   }
 
-  bool number_float(double value, const std::string&) override {
+  bool number_float(double value, std::string_view) override {
     if (skip_ > 0) return true;
     Place place = Next();
     if (place.shape == nullptr) return true;
     return Mismatch(place, Type::number_float, NumberText(value));
   }
 
-  bool string(std::string& value) override {
+  [[gnu::always_inline]] bool string(std::string_view value) override {
     if (skip_ > 0) return true;
     Place place = Next();
     if (place.shape == nullptr) return true;
     if (place.shape->kind != Shape::Kind::kString) return Mismatch(place, Type::string, "string");
     if (place.shape->keeps) {
-      // A copy of the exact size; the parser keeps its buffer for the next text.
-      static_cast<std::string*>(Target(place))->assign(value);
+      // Emptied and appended to: the room of the text before is kept, and no overlap is looked
+      // for (the value is the reader's).
+      auto& text = *static_cast<std::string*>(Target(place));
+      text.clear();
+      text.append(value);
       Done(place);
     }
     return true;
   }
 
-  bool start_object(std::size_t) override {
+  bool start_object() override {
     if (skip_ > 0) {
       ++skip_;
       return true;
@@ -229,7 +233,7 @@ class StreamReader final : public StreamDecoder {
     return true;
   }
 
-  bool key(std::string& key) override {
+  [[gnu::always_inline]] bool key(std::string_view key) override {
     if (skip_ > 0) return true;
     Frame& record = frames_.back();
     if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key), true;
@@ -257,7 +261,7 @@ class StreamReader final : public StreamDecoder {
 
   bool end_object() override { return Close(), true; }
 
-  bool start_array(std::size_t) override {
+  bool start_array() override {
     if (skip_ > 0) {
       ++skip_;
       return true;
@@ -290,6 +294,12 @@ class StreamReader final : public StreamDecoder {
     return {};
   }
 
+  // The scanner calls this reader's events directly (it is final): they run for every token of
+  // a long list.
+  PushReader NewReader(PushReader::Mode mode) override {
+    return PushReader(std::make_unique<push_scanner::Scanner<StreamReader>>(*this, mode));
+  }
+
   void Discard() override {
     root_.shape->clear(root_.target);
     frames_.clear();
@@ -299,7 +309,7 @@ class StreamReader final : public StreamDecoder {
 
  private:
   // Where the value of the event now read goes; an element takes the list's next index.
-  Place Next() {
+  [[gnu::always_inline]] Place Next() {
     if (frames_.empty()) return Place{root_.shape, root_.target, nullptr};
     Frame& top = frames_.back();
     if (IsObject(*top.slot.shape)) return Place{top.member.slot.shape, top.member.slot.target};
@@ -309,9 +319,9 @@ class StreamReader final : public StreamDecoder {
 
   // A key of a map: a new text, or the earlier one's place emptied (the later value counts). Its
   // members all have ordinal 0: their key orders them.
-  void MapKey(Frame& map, std::string& key) {
+  void MapKey(Frame& map, std::string_view key) {
     auto& texts = *static_cast<std::map<std::string, std::string>*>(map.slot.target);
-    const auto [text, added] = texts.try_emplace(std::move(key));
+    const auto [text, added] = texts.try_emplace(std::string(key));
     map.member = MemberSlot{0, text->first, Slot{&ShapeOf<std::string>(), &text->second}};
     if (!added) Forget(map, map.member);
   }

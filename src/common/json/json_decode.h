@@ -108,9 +108,6 @@ inline constexpr std::size_t kMaxMembers = 64;
 // read, and, for a list whose length the record announces, that length (ExpectedLength).
 struct Member {
   std::string_view key;
-  // The key's first eight bytes (zero beyond its end), compared before the rest: most keys differ
-  // there, and the rest of most keys is short.
-  std::uint64_t head = 0;
   std::size_t offset = 0;
   const Shape* shape = nullptr;
   std::size_t (*expected_length)(const void* record, const void* field) = nullptr;
@@ -123,28 +120,47 @@ struct Members {
   // The index of the member called `key`, or list.size() for a key the record does not read.
   // Looked for from `from` on first, round to the start: an answer gives its members in the same
   // order object after object, so the next key is most often the member after the last one.
-  std::size_t Find(std::string_view key, std::size_t from) const {
+  [[gnu::always_inline]] std::size_t Find(std::string_view key, std::size_t from) const {
     const std::size_t n = list.size();
     if (from >= n) from = 0;
-    const std::uint64_t head = Head(key);
-    const auto is = [&](const Member& member) {
-      return member.head == head && member.key.size() == key.size() &&
-             (key.size() <= 8 || std::memcmp(member.key.data() + 8, key.data() + 8, key.size() - 8) == 0);
-    };
     for (std::size_t i = from; i < n; ++i) {
-      if (is(list[i])) return i;
+      if (Same(list[i].key, key)) return i;
     }
     for (std::size_t i = 0; i < from; ++i) {
-      if (is(list[i])) return i;
+      if (Same(list[i].key, key)) return i;
     }
     return n;
   }
 
-  // The first eight bytes of a key, as Member::head holds them.
-  static std::uint64_t Head(std::string_view key) {
-    std::uint64_t head = 0;
-    if (!key.empty()) std::memcpy(&head, key.data(), std::min<std::size_t>(key.size(), sizeof head));
-    return head;
+  // Whether two keys are equal. This runs for every key of a long list, and keys are short: those
+  // of the same length are compared in two words that overlap as they must, the first and the
+  // last bytes.
+  static bool Same(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+      return Load<std::uint64_t>(x) == Load<std::uint64_t>(y) &&
+             Load<std::uint64_t>(x + n - 8) == Load<std::uint64_t>(y + n - 8) &&
+             (n <= 16 || std::memcmp(x + 8, y + 8, n - 16) == 0);
+    }
+    if (n >= 4) {
+      return Load<std::uint32_t>(x) == Load<std::uint32_t>(y) &&
+             Load<std::uint32_t>(x + n - 4) == Load<std::uint32_t>(y + n - 4);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (x[i] != y[i]) return false;
+    }
+    return true;
+  }
+
+ private:
+  template <class Word>
+  static Word Load(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
   }
 };
 
@@ -200,8 +216,25 @@ struct ShapeOfList {
   }
 };
 
+// Whether a member of a new record holds its empty value, the one a record's reading empties it
+// to (its shape's clear): a record (whose own members are checked when its shape is made), a
+// member only checked or read one element at a time, holds none of its own.
+template <class T>
+bool StartsEmpty(const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return !value;
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    return value == 0;
+  } else if constexpr (requires { value.empty(); }) {
+    return value.empty();
+  } else {
+    return true;
+  }
+}
+
 // A record's members, from its VisitFields over a record made for the purpose: the place of each
-// is where it lies in that one.
+// is where it lies in that one. A record is emptied member by member, which leaves it as a new one
+// only when each member of a new one is empty: a record with another default is refused here.
 template <Record R>
 Members MembersOf() {
   R probe{};
@@ -209,8 +242,10 @@ Members MembersOf() {
   Members members;
   VisitFields(probe, [&](std::string_view key, auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
-    Member member{key, Members::Head(key),
-                  static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base), &ShapeOf<Field>()};
+    if (!StartsEmpty(field))
+      throw std::logic_error("a record's members must start empty: " + std::string(key));
+    Member member{key, static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base),
+                  &ShapeOf<Field>()};
     if constexpr (requires(const R& record, const Field& list) { ExpectedLength(record, list); }) {
       member.expected_length = [](const void* record, const void* list) -> std::size_t {
         return ExpectedLength(*static_cast<const R*>(record), *static_cast<const Field*>(list));

@@ -20,19 +20,15 @@ class ValueBuilder final : public EventHandler {
 
   bool null() override { return Put(Json(nullptr)), true; }
   bool boolean(bool v) override { return Put(Json(v)), true; }
-  bool number_integer(number_integer_t v) override { return Put(Json(v)), true; }
-  bool number_unsigned(number_unsigned_t v) override { return Put(Json(v)), true; }
-  bool number_float(number_float_t v, const string_t&) override { return Put(Json(v)), true; }
-  bool string(string_t& v) override { return Put(Json(std::move(v))), true; }
-  bool binary(binary_t&) override { return false; }  // never in JSON text
-  bool start_object(std::size_t) override { return open_.push_back(Put(Json::object())), true; }
-  bool key(string_t& v) override { return member_ = &(*open_.back())[std::move(v)], true; }
+  bool number_integer(std::int64_t v) override { return Put(Json(v)), true; }
+  bool number_unsigned(std::uint64_t v) override { return Put(Json(v)), true; }
+  bool number_float(double v, std::string_view) override { return Put(Json(v)), true; }
+  bool string(std::string_view v) override { return Put(Json(std::string(v))), true; }
+  bool start_object() override { return open_.push_back(Put(Json::object())), true; }
+  bool key(std::string_view v) override { return member_ = &(*open_.back())[std::string(v)], true; }
   bool end_object() override { return open_.pop_back(), true; }
-  bool start_array(std::size_t) override { return open_.push_back(Put(Json::array())), true; }
+  bool start_array() override { return open_.push_back(Put(Json::array())), true; }
   bool end_array() override { return open_.pop_back(), true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
-    return false;
-  }
 
  private:
   // An open container never moves: it only grows while none of its children is open.

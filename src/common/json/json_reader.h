@@ -26,11 +26,27 @@ errors::Expected<nlohmann::ordered_json> ParseOrdered(std::string_view text);
 errors::Expected<nlohmann::json> ParseFirst(std::string_view text);
 errors::Expected<nlohmann::ordered_json> ParseFirstOrdered(std::string_view text);
 
-// The events of one JSON value as the reader reads it: nlohmann's own SAX interface, for
-// decoders that fill their records straight from the text instead of building the value first.
-// A string's or key's text may be taken (moved from). The reader keeps syntax errors to itself:
-// a handler's parse_error is never called.
-using EventHandler = nlohmann::json_sax<nlohmann::json>;
+// The events of one JSON value as the reader reads it, for decoders that fill their records
+// straight from the text instead of building the value first. A string's, key's or number's
+// text is the reader's and lasts only for the call: it often lies in the piece of text being
+// read, with nothing copied. Whole numbers that fit 64 bits come as such (unsigned unless
+// negative), all others as doubles with their text. An event returns false to decline the text
+// (the reading then fails with "invalid JSON"); syntax errors are the reader's own.
+class EventHandler {
+ public:
+  virtual ~EventHandler() = default;
+  virtual bool null() = 0;
+  virtual bool boolean(bool value) = 0;
+  virtual bool number_integer(std::int64_t value) = 0;
+  virtual bool number_unsigned(std::uint64_t value) = 0;
+  virtual bool number_float(double value, std::string_view text) = 0;
+  virtual bool string(std::string_view value) = 0;
+  virtual bool start_object() = 0;
+  virtual bool key(std::string_view key) = 0;
+  virtual bool end_object() = 0;
+  virtual bool start_array() = 0;
+  virtual bool end_array() = 0;
+};
 
 // Reads the first JSON value of a text into `handler` and ignores whatever follows it, with the
 // limits and error texts of ParseFirst (a text holding only white space is kEmptyResponseBody).

@@ -24,10 +24,20 @@ class PushReader {
     kFirstValue,  // the first value counts; whatever follows it is ignored
   };
 
+  // What reads the text: the scanner over a handler's events (push_scanner.h).
+  class State {
+   public:
+    virtual ~State() = default;
+    virtual errors::Expected<void> Feed(std::string_view piece) = 0;
+    virtual errors::Expected<void> Finish() = 0;
+  };
+
   PushReader(EventHandler& handler, Mode mode);
+  // A reader whose scanner was made for a handler of a known type (StreamDecoder::NewReader).
+  explicit PushReader(std::unique_ptr<State> state);
   ~PushReader();
-  PushReader(const PushReader&) = delete;
-  PushReader& operator=(const PushReader&) = delete;
+  PushReader(PushReader&&) noexcept;
+  PushReader& operator=(PushReader&&) noexcept;
 
   // The next piece of the text.
   errors::Expected<void> Feed(std::string_view piece);
@@ -35,7 +45,6 @@ class PushReader {
   errors::Expected<void> Finish();
 
  private:
-  struct State;
   std::unique_ptr<State> state_;
 };
 

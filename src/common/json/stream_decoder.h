@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json/json_reader.h"
+#include "common/json/push_reader.h"
 #include "common/orrivan/errors/error.h"
 
 namespace offerdesk::common::json {
@@ -17,11 +18,9 @@ class StreamDecoder : public EventHandler {
   // value, so that what a broken text held counts for nothing.
   virtual void Discard() = 0;
 
-  // Never part of JSON text, and never called: the reader keeps syntax errors to itself.
-  bool binary(binary_t&) override { return false; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
-    return false;
-  }
+  // A reader of a text in pieces into this decoder (what Read and ReadFirst are for a text in one
+  // piece); a decoder may make one that calls it without going through this interface.
+  virtual PushReader NewReader(PushReader::Mode mode) { return PushReader(*this, mode); }
 };
 
 }  // namespace offerdesk::common::json

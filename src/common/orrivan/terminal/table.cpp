@@ -1,19 +1,22 @@
 #include "common/orrivan/terminal/table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "common/helpers/ascii.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/terminal/terminal_width.h"
 
 namespace offerdesk::common::terminal {
 namespace {
 
-// The columns a cell takes on screen. Most cells hold no colour sequence and need no copy
-// without them. A cell coloured as a whole (a heading, a row's first cell) takes what it takes
-// without the colour.
+// The columns a cell takes on screen. Most cells are printable ASCII, a column a byte; most others
+// hold no colour sequence and need no copy without them. A cell coloured as a whole (a heading, a row's first
+// cell) takes what it takes without the colour.
 std::size_t VisibleWidth(std::string_view cell) {
+  if (helpers::PrintableAsciiEnd(cell) == cell.size()) return cell.size();
   if (cell.find('\x1B') == std::string_view::npos) return TerminalWidth(cell);
   return TerminalWidth(Decolorize(cell));
 }
@@ -110,9 +113,14 @@ void PrintableTable::Print() {
 
 void PrintableTable::appendCell(std::string& out, std::size_t col, std::string_view value,
                                 std::size_t width) const {
-  out.append(value);
-  if (col + 1 < headers_.size() && max_sizes_[col] > width) out.append(max_sizes_[col] - width, ' ');
-  out.append("   ");
+  const std::size_t pad = col + 1 < headers_.size() && max_sizes_[col] > width ? max_sizes_[col] - width : 0;
+  // The cell, its padding and the three blanks after it in one step: this runs for every cell.
+  const std::size_t at = out.size();
+  out.resize_and_overwrite(at + value.size() + pad + 3, [&](char* line, std::size_t size) {
+    std::memcpy(line + at, value.data(), value.size());
+    std::memset(line + at + value.size(), ' ', pad + 3);
+    return size;
+  });
 }
 
 std::unique_ptr<Table> NewPrintableTable(std::ostream& writer, std::vector<std::string> headers) {

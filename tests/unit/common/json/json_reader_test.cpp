@@ -65,17 +65,13 @@ class EventLog : public EventHandler {
   bool boolean(bool v) override { return Log(v ? "true" : "false"); }
   bool number_integer(std::int64_t v) override { return Log(std::to_string(v)); }
   bool number_unsigned(std::uint64_t v) override { return Log(std::to_string(v) + "u"); }
-  bool number_float(double v, const std::string&) override { return Log(nlohmann::json(v).dump()); }
-  bool string(std::string& v) override { return Log("\"" + v + "\""); }
-  bool binary(binary_t&) override { return Log("binary"); }
-  bool start_object(std::size_t) override { return Log("{"); }
-  bool key(std::string& k) override { return Log(k + ":"); }
+  bool number_float(double v, std::string_view) override { return Log(nlohmann::json(v).dump()); }
+  bool string(std::string_view v) override { return Log("\"" + std::string(v) + "\""); }
+  bool start_object() override { return Log("{"); }
+  bool key(std::string_view k) override { return Log(std::string(k) + ":"); }
   bool end_object() override { return Log("}"); }
-  bool start_array(std::size_t) override { return Log("["); }
+  bool start_array() override { return Log("["); }
   bool end_array() override { return Log("]"); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
-    return Log("parse_error"), false;
-  }
 
   std::string log;
 

@@ -535,7 +535,7 @@ TEST(PushReaderTest, FailsAsSoonAsThePieceShowsTheError) {
   ASSERT_FALSE(fed);
   EXPECT_EQ(fed.error().Message(),
             "parse error at line 1, column 19: syntax error while parsing value - invalid literal");
-  EXPECT_EQ(recorder.log(), "[ 18446744073709551615\nunsigned 1\ntrue\nstring \"abc\"\n");
+  EXPECT_EQ(recorder.log(), "[\nunsigned 1\ntrue\nstring \"abc\"\n");
 
   EventRecorder cut_short;
   PushReader reader2(cut_short, Mode::kFirstValue);
@@ -553,7 +553,7 @@ TEST(PushReaderTest, FailsAsSoonAsThePieceShowsTheError) {
   EXPECT_TRUE(reader3.Feed("{} "));
   EXPECT_TRUE(reader3.Feed(std::string(1 << 20, '\xff')));
   EXPECT_TRUE(reader3.Finish());
-  EXPECT_EQ(first.log(), "{ 18446744073709551615\n}\n");
+  EXPECT_EQ(first.log(), "{\n}\n");
 }
 
 }  // namespace

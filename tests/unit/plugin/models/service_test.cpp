@@ -1,6 +1,7 @@
 #include "plugin/models/service.h"
 
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,22 @@ TEST(ServiceRecordsTest, AbsentOrNullMembersKeepTheEmptyValue) {
             ServiceOfferingInfo{});
   EXPECT_EQ(Decode<ServiceOfferingsInfo>(R"({"total_results": 3, "resources": []})").value().Resources.size(),
             0u);
+}
+
+// A record is emptied member by member on a repeated key or a text that does not read: a member
+// that starts other than empty would not come back to its start, so such a record is refused
+// when its reader is made.
+struct DefaultOn {
+  bool enabled = true;
+};
+template <class Visit>
+void VisitFields(DefaultOn& record, Visit&& visit) {
+  visit("enabled", record.enabled);
+}
+
+TEST(ServiceRecordsTest, ARecordWhoseMembersStartOtherThanEmptyIsRefused) {
+  DefaultOn record;
+  EXPECT_THROW(common::json::decode::NewStreamDecoder(record), std::logic_error);
 }
 
 TEST(ServiceRecordsTest, OnlyALiteralTrueEnablesTheProvisioningCatalog) {

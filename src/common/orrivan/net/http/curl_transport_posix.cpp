@@ -54,6 +54,7 @@ struct Exchange {
   std::size_t head_bytes = 0;
   std::size_t max_body_bytes = kMaxBodySize;
   std::size_t streamed_bytes = 0;
+  bool sink_begun = false;  // the sink has heard of the head (BodySink::Begin)
   GivenUp given_up = GivenUp::kNo;
   // What the sink threw, other than running out of memory: thrown again once libcurl is done.
   std::exception_ptr sink_exception;
@@ -115,6 +116,10 @@ size_t ToSink(Exchange* ex, std::string_view piece) {
   ex->response.body_streamed = true;
   // No exception may pass through libcurl.
   try {
+    if (!ex->sink_begun) {
+      ex->sink_begun = true;
+      ex->request->success_body->Begin(ex->response);
+    }
     if (!ex->request->success_body->Take(piece)) {
       ex->given_up = GivenUp::kSinkStopped;
       return kGiveUp;

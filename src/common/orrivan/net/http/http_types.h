@@ -19,11 +19,17 @@ namespace offerdesk::common::http {
 // Whether an HTTP status counts as success: 200 to 299.
 constexpr bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
 
+struct HttpResponse;
+
 // Where the body of a success answer goes while it arrives, piece by piece, instead of into
 // HttpResponse::body: an answer of many megabytes is then never held whole.
 class BodySink {
  public:
   virtual ~BodySink() = default;
+  // The answer's head (status line and headers) has been received, and its body comes here:
+  // called once, before the first piece (even for an empty body, where a transport can tell),
+  // by a transport that streams. Nothing to do for a sink that wants the body alone.
+  virtual void Begin(const HttpResponse& head) { static_cast<void>(head); }
   // The next piece of the body, in order. False when the sink takes no more (what it was given
   // did not read): the transport ends the exchange there and gives the answer back as it stands,
   // its body marked streamed; what went wrong is the sink's to tell.

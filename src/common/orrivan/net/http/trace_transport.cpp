@@ -1,9 +1,11 @@
 #include "common/orrivan/net/http/trace_transport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "common/helpers/visible_text.h"
 #include "common/orrivan/net/http/header.h"
 #include "common/orrivan/net/http/local_time.h"
+#include "common/orrivan/net/http/transport_common.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/trace/logger.h"
 #include "common/orrivan/trace/sanitize.h"
@@ -22,34 +25,108 @@ namespace {
 
 constexpr char kCRLF[] = "\r\n";
 
-// Appends the response as received: status line, headers sorted by name, an empty line, the body.
-void AppendResponse(std::string& out, const HttpResponse& response) {
+// Appends the head of a response as received: status line, headers sorted by name, an empty line;
+// room is set aside for `body_size` more bytes and the line feed after a trace record.
+void AppendHead(std::string& out, const HttpResponse& response, std::size_t body_size) {
   std::vector<std::pair<std::string, std::string>> headers;
   headers.reserve(response.headers.size());
-  std::size_t size = response.status_line.size() + 4 + response.body.size();
+  std::size_t size = response.status_line.size() + 4 + body_size + 1;
   for (const auto& [name, value] : response.headers) {
     headers.emplace_back(CanonicalHeaderKey(name), value);
     size += name.size() + value.size() + 4;
   }
   std::stable_sort(headers.begin(), headers.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  // One more byte: a trace record gets a line feed after it.
-  out.reserve(out.size() + size + 1);
+  try {
+    out.reserve(out.size() + size);
+  } catch (const std::bad_alloc&) {
+    // The room is a saving: the record grows as the body comes.
+  }
   out.append(response.status_line).append(kCRLF);
   for (const auto& [name, value] : headers) out.append(name).append(": ").append(value).append(kCRLF);
   out.append(kCRLF);
-  out.append(response.body);
 }
 
 // A dumped exchange as the trace shows it: secrets masked, then the controls of what the server
 // (or a document from someone else) wrote made visible, line feeds and tabs kept. The trace goes
 // to a terminal on standard error, and a trace file is read with cat, tail -f or less just the
 // same, so a file gets the same treatment; no byte is lost to it (each shows as "\xHH"). Masking
-// comes first so that a visible form never splits a secret from its rule. The first `heading`
-// bytes are a heading of ours, coloured.
-std::string Shown(std::string dump, std::size_t heading = 0) {
-  return helpers::VisibleLines(trace::Sanitize(std::move(dump)), heading);
+// comes first so that a visible form never splits a secret from its rule. The first `kept` bytes
+// are left as they are.
+std::string Shown(std::string dump, std::size_t kept = 0) {
+  return helpers::VisibleLines(trace::Sanitize(std::move(dump)), kept);
 }
+
+// The room at the front of a response record for its heading, which is known only once the
+// exchange is over (it says how long it took): blanks, then a line end, so that the head begins a
+// line as it does after the heading. Blanks hold nothing a masking rule looks for, so the record
+// masks as it would without them.
+constexpr std::size_t kHeadingRoom = 256;
+
+// The record of a response, made as the answer comes: room for the heading, the head, the body.
+// A success body on its way to the caller's sink passes through here and is kept as it passes,
+// so that it streams traced as untraced; any other body is added once the answer is in. The
+// record is then masked and made visible where it lies, and the heading written into its room:
+// a body of megabytes is held once and not copied.
+class ResponseRecord final : public BodySink {
+ public:
+  explicit ResponseRecord(BodySink* sink) : sink_(sink) {}
+
+  void Begin(const HttpResponse& head) override {
+    text_ = Room();
+    const std::uint64_t announced = AnnouncedLength(head.GetHeader("Content-Length")).value_or(0);
+    AppendHead(text_, head, static_cast<std::size_t>(std::min<std::uint64_t>(announced, kMaxBodySize)));
+    head_lines_ = head.headers.size();
+    body_at_ = text_.size();
+    begun_ = true;
+    sink_->Begin(head);
+  }
+
+  bool Take(std::string_view piece) override {
+    text_.append(piece);
+    return sink_->Take(piece);
+  }
+
+  // The caller's sink, which this one stands in front of while the exchange lasts.
+  BodySink* sink() const { return sink_; }
+
+  // The whole record of `response`, headed by `heading`, with the line feed after it; it lasts
+  // as long as this.
+  std::string_view Finish(const HttpResponse& response, std::string_view heading) {
+    // A body that did not pass here, or trailers that came after it: the head is the whole one.
+    if (!begun_ || head_lines_ != response.headers.size()) {
+      const std::string_view body =
+          begun_ ? std::string_view(text_).substr(body_at_) : std::string_view(response.body);
+      std::string text = Room();
+      AppendHead(text, response, body.size());
+      text.append(body);
+      text_ = std::move(text);
+    }
+    text_ = Shown(std::move(text_), kHeadingRoom);
+    std::size_t at = 0;
+    if (heading.size() <= kHeadingRoom) {
+      at = kHeadingRoom - heading.size();
+      text_.replace(at, heading.size(), heading);
+    } else {
+      text_.replace(0, kHeadingRoom, heading);
+    }
+    text_.push_back('\n');
+    return std::string_view(text_).substr(at);
+  }
+
+ private:
+  static std::string Room() {
+    std::string room(kHeadingRoom, ' ');
+    room.back() = '\n';
+    return room;
+  }
+
+  BodySink* const sink_;
+  std::string text_;
+  std::size_t head_lines_ = 0;  // the headers the head had when the body began
+  std::size_t body_at_ = 0;
+  bool begun_ = false;
+};
 
 }  // namespace
 
@@ -86,7 +163,8 @@ errors::Expected<std::string> DumpRequest(HttpRequest& request, bool with_body) 
 
 std::string DumpResponse(const HttpResponse& response) {
   std::string text;
-  AppendResponse(text, response);
+  AppendHead(text, response, response.body.size());
+  text.append(response.body);
   return text;
 }
 
@@ -106,26 +184,22 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
     if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
 
-  // The record shows the whole body: a success body is received whole too, not handed to the
-  // request's sink as it arrives. Whoever reads the answer feeds the sink from it.
-  BodySink* const success_body = std::exchange(request.success_body, nullptr);
+  // A success body streams to the request's sink through the record, which keeps it.
+  ResponseRecord record(request.success_body);
+  if (request.success_body != nullptr) request.success_body = &record;
   auto response = rt_->RoundTrip(request);
-  request.success_body = success_body;
+  request.success_body = record.sink();
   if (!response) return response;
 
   const auto end_wall = std::chrono::system_clock::now();
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  // One record that holds the body once more, masked and made visible in place and written in one
-  // piece. The heading is masked with the dump: it holds nothing a rule matches (no quote, no
-  // "password=") and it ends a line, so the dump is masked as if alone; its colours are ours.
-  std::string record = fmt::format("\n{} [{}] {} {:.0f}ms\n", terminal::HeaderColor("RESPONSE:"),
-                                   FormatTimestamp(end_wall), terminal::HeaderColor("Elapsed:"), elapsed_ms);
-  const std::size_t heading = record.size();
-  AppendResponse(record, *response);
-  record = Shown(std::move(record), heading);
-  record.push_back('\n');
-  logger.Output(record);
+  // The heading holds nothing a masking rule matches (no quote, no "password=") and ends a line,
+  // so the record masks as if it were not there; its colours are ours.
+  const std::string heading =
+      fmt::format("\n{} [{}] {} {:.0f}ms\n", terminal::HeaderColor("RESPONSE:"), FormatTimestamp(end_wall),
+                  terminal::HeaderColor("Elapsed:"), elapsed_ms);
+  logger.Output(record.Finish(*response, heading));
   return response;
 }
 

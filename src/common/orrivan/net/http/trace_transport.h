@@ -19,9 +19,9 @@ namespace offerdesk::common::http {
 //   RESPONSE: [2026-12-16T09:30:00+01:00] Elapsed: 12ms
 //   HTTP/1.1 200 OK      (then the headers, an empty line and the body)
 //
-// Secrets are masked and controls made visible (line feeds and tabs kept) in both records. While
-// the trace is on, a success body is received whole (HttpRequest::success_body is not handed on),
-// since the record shows it.
+// Secrets are masked and controls made visible (line feeds and tabs kept) in both records. A
+// success body streams to the request's sink (HttpRequest::success_body) as it does untraced, and
+// the response record keeps it as it passes; the record is written once the exchange is over.
 // Multipart request bodies are neither read nor shown. A transport failure leaves only the
 // request record.
 class TraceLoggingTransport : public Transport {

@@ -498,6 +498,11 @@ Step Exchange::ReadBody(HttpResponse& response) {
   response.body_streamed = streams;
   std::string piece;
   if (!streams) ReserveBody(response.body, content_length);
+  try {
+    if (streams) request_.success_body->Begin(response);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(OutOfMemoryForAnswer());
+  }
   const std::optional<std::uint64_t> announced = AnnouncedLength(content_length);
   std::size_t received = 0;
   const HINTERNET h = handle_.Get();

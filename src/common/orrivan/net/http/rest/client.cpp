@@ -28,7 +28,7 @@ std::optional<errors::Error> Named(const http::HttpResponse& res, const ErrorRec
 SuccessBody::SuccessBody(const ResponseTarget& target) : target_(target) {
   if (const auto* decoder = std::get_if<std::unique_ptr<json::StreamDecoder>>(&target.get());
       decoder != nullptr && *decoder != nullptr) {
-    reader_ = std::make_unique<json::PushReader>(**decoder, json::PushReader::Mode::kFirstValue);
+    reader_ = std::make_unique<json::PushReader>((*decoder)->NewReader(json::PushReader::Mode::kFirstValue));
   }
 }
 

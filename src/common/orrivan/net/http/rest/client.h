@@ -21,7 +21,9 @@ namespace offerdesk::common::rest {
 // Where the body of a success answer goes: nowhere (it stays in the response), unchanged into a
 // byte sink (a string it is appended to, or an output stream), or into a record, read from the
 // text of its first JSON value by a decoder (DecodeInto). A sink or a record takes the body as it
-// arrives, piece by piece (SuccessBody), so that it is never held whole.
+// arrives, piece by piece (SuccessBody), so that it is never held whole. A record read from an
+// exchange that fails halfway goes back to its empty value; a byte sink keeps what came before the
+// failure, which the outcome reports.
 class ResponseTarget {
  public:
   using Target =

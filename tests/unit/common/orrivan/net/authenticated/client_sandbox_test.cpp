@@ -86,27 +86,33 @@ errors::Expected<HttpResponse> AcceptOnlyFreshToken(const HttpRequest& r) {
   return MakeResponse(200, "{\"ok\":true}");
 }
 
+// The answer to the resent request is read whole or as it streams in pieces.
 TEST(AuthenticatedClientTest, ExpiredTokenIsRefreshedOnceAndTheRequestResent) {
-  Fixture f(AcceptOnlyFreshToken);
-  auto request =
-      rest::NewRequest("POST", "https://console.example.com/rest/x").Body(nlohmann::json{{"a", 1}});
-  Answer answer;
-  const auto result = f.client->Do(request, rest::DecodeInto(answer));
-  EXPECT_FALSE(result.error.has_value());
-  EXPECT_EQ(result.StatusCode(), 200);
-  EXPECT_TRUE(answer.ok);
-  ASSERT_EQ(f.transport->requests.size(), 2u);
-  EXPECT_EQ(f.transport->requests[1].header.Get("Authorization"), "bearer fresh");
-  EXPECT_EQ(f.transport->requests[1].body, R"({"a":1})");
-  EXPECT_EQ(f.refresher->seen, "stale-refresh");
-  EXPECT_EQ(f.config.access_token, "bearer fresh");
-  EXPECT_EQ(f.config.refresh_token, "fresh-refresh");
+  for (const std::size_t pieces : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(pieces);
+    Fixture f(AcceptOnlyFreshToken);
+    f.transport->pieces = pieces;
+    auto request =
+        rest::NewRequest("POST", "https://console.example.com/rest/x").Body(nlohmann::json{{"a", 1}});
+    Answer answer;
+    const auto result = f.client->Do(request, rest::DecodeInto(answer));
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(result.StatusCode(), 200);
+    EXPECT_TRUE(answer.ok);
+    ASSERT_EQ(f.transport->requests.size(), 2u);
+    EXPECT_EQ(f.transport->requests[1].header.Get("Authorization"), "bearer fresh");
+    EXPECT_EQ(f.transport->requests[1].body, R"({"a":1})");
+    EXPECT_EQ(f.refresher->seen, "stale-refresh");
+    EXPECT_EQ(f.config.access_token, "bearer fresh");
+    EXPECT_EQ(f.config.refresh_token, "fresh-refresh");
+    EXPECT_EQ(f.transport->pieces_taken, pieces == 0 ? 0u : 4u) << "{\"ok\":true} in pieces of 3";
 
-  // Later requests of the same client carry the refreshed token at once.
-  auto again = rest::NewRequest("GET", "https://console.example.com/rest/y");
-  EXPECT_TRUE(f.client->Do(again).ok());
-  EXPECT_EQ(f.transport->requests.size(), 3u);
-  EXPECT_EQ(f.refresher->calls, 1);
+    // Later requests of the same client carry the refreshed token at once.
+    auto again = rest::NewRequest("GET", "https://console.example.com/rest/y");
+    EXPECT_TRUE(f.client->Do(again).ok());
+    EXPECT_EQ(f.transport->requests.size(), 3u);
+    EXPECT_EQ(f.refresher->calls, 1);
+  }
 }
 
 TEST(AuthenticatedClientTest, FailedRefreshNamesTheCauseAndResendsNothing) {

@@ -15,9 +15,10 @@ namespace offerdesk::testing {
 
 // An in-memory transport: every request is recorded (a streamed body is read into memory
 // first, as a real transport would send it) and answered by a handler. With `pieces` set, it
-// hands a success body to the request's sink as a streaming transport does (StreamsBody): in
-// pieces of that many bytes, stopping when the sink takes no more, the response then carrying
-// none; otherwise every body stays in the response, as a transport that does not stream keeps it.
+// hands a success body to the request's sink as a streaming transport does (StreamsBody): its
+// head (BodySink::Begin), then the body in pieces of that many bytes, stopping when the sink takes no more,
+// the response then carrying none; otherwise every body stays in the response, as a transport that does not
+// stream keeps it.
 class FakeTransport : public common::http::Transport {
  public:
   using Handler =
@@ -38,6 +39,7 @@ class FakeTransport : public common::http::Transport {
       return response;
     const std::string body = std::exchange(response->body, std::string());
     response->body_streamed = true;
+    request.success_body->Begin(*response);
     for (std::size_t at = 0; at < body.size(); at += pieces) {
       ++pieces_taken;
       if (!request.success_body->Take(std::string_view(body).substr(at, pieces))) break;

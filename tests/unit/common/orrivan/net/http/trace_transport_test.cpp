@@ -1,6 +1,6 @@
 #include "common/orrivan/net/http/trace_transport.h"
 
-#include <optional>
+#include <array>
 #include <sstream>
 #include <string_view>
 
@@ -120,21 +120,27 @@ TEST(TraceTransportTest, MultipartBodyIsHiddenButSent) {
   EXPECT_NE(text.find("\r\n\r\n\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"), std::string::npos) << text;
 }
 
-// The record shows a success body, so while the trace is on the body is received whole rather
-// than handed to the request's sink; untraced, the sink gets it as it arrives.
-TEST(TraceTransportTest, TracedSuccessBodyIsReceivedWhole) {
+// A success body streams to the request's sink traced as untraced, and the record shows it as a
+// body received whole would show: masked, made visible, the head with its trailers.
+TEST(TraceTransportTest, TracedSuccessBodyStreamsAndTheRecordShowsIt) {
   struct Collected final : BodySink {
     bool Take(std::string_view piece) override { return text.append(piece), true; }
     std::string text;
   };
-  for (const bool traced : {true, false}) {
-    SCOPED_TRACE(traced);
-    std::optional<CapturedTrace> trace;
-    if (traced) trace.emplace();
-    auto owned =
-        std::make_unique<FakeTransport>([](const HttpRequest&) { return MakeResponse(200, "[1, 2]"); });
-    owned->pieces = 2;
-    const FakeTransport& inner = *owned;  // the trace transport owns it
+  const std::string body = R"({"token": "abc", "note": "a)"
+                           "\x1b"
+                           R"([2J"})";
+  const std::string shown =
+      "HTTP/1.1 200\r\nX-A: 1\r\n\r\n"
+      R"({"token":"[PRIVATE DATA HIDDEN]", "note": "a\x1b[2J"})"
+      "\n";
+  for (const std::size_t pieces : std::array<std::size_t, 4>{0, 1, 5, 1000}) {
+    SCOPED_TRACE(pieces);
+    CapturedTrace trace;
+    auto owned = std::make_unique<FakeTransport>([&](const HttpRequest&) {
+      return MakeResponse(200, body, {{"x-a", "1"}});
+    });
+    owned->pieces = pieces;
     TraceLoggingTransport transport(std::move(owned));
     auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
     Collected sink;
@@ -142,14 +148,38 @@ TEST(TraceTransportTest, TracedSuccessBodyIsReceivedWhole) {
     const auto response = transport.RoundTrip(request);
     ASSERT_TRUE(response.has_value());
     EXPECT_EQ(request.success_body, &sink) << "the request keeps its sink";
-    EXPECT_EQ(inner.requests.at(0).success_body == nullptr, traced);
-    EXPECT_EQ(response->body_streamed, !traced);
-    EXPECT_EQ(response->body, traced ? "[1, 2]" : "");
-    EXPECT_EQ(sink.text, traced ? "" : "[1, 2]");
-    if (traced) {
-      EXPECT_NE(trace->Records().find("\r\n\r\n[1, 2]\n"), std::string::npos) << trace->Records();
-    }
+    EXPECT_EQ(response->body_streamed, pieces != 0);
+    EXPECT_EQ(pieces != 0 ? sink.text : response->body, body);
+    const std::string text = trace.Records();
+    EXPECT_TRUE(RE2::PartialMatch(text, R"(\nRESPONSE: \[[^]]+\] Elapsed: \d+ms\nHTTP/1.1 200\r\n)")) << text;
+    EXPECT_NE(text.find(shown), std::string::npos) << text;
+    EXPECT_EQ(text.find("abc"), std::string::npos) << text;
   }
+}
+
+// Headers that come after a streamed body (a chunked answer's trailers) are in the record's head.
+TEST(TraceTransportTest, TrailersAfterAStreamedBodyAreInTheHead) {
+  struct Trailing final : Transport {
+    errors::Expected<HttpResponse> RoundTrip(HttpRequest& request) override {
+      auto response = MakeResponse(200, "", {{"X-A", "1"}});
+      response.body_streamed = true;
+      request.success_body->Begin(response);
+      if (!request.success_body->Take("[1, 2]")) return response;
+      response.headers.emplace_back("X-Checksum", "9");
+      return response;
+    }
+  };
+  struct Dropped final : BodySink {
+    bool Take(std::string_view) override { return true; }
+  };
+  CapturedTrace trace;
+  TraceLoggingTransport transport(std::make_unique<Trailing>());
+  auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
+  Dropped sink;
+  request.success_body = &sink;
+  ASSERT_TRUE(transport.RoundTrip(request).has_value());
+  const std::string text = trace.Records();
+  EXPECT_NE(text.find("HTTP/1.1 200\r\nX-A: 1\r\nX-Checksum: 9\r\n\r\n[1, 2]\n"), std::string::npos) << text;
 }
 
 TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {
