@@ -135,7 +135,7 @@ struct Members {
   // Whether two keys are equal. This runs for every key of a long list, and keys are short: those
   // of the same length are compared in two words that overlap as they must, the first and the
   // last bytes.
-  static bool Same(std::string_view a, std::string_view b) {
+  [[gnu::always_inline]] static bool Same(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     const char* x = a.data();

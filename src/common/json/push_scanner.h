@@ -452,9 +452,21 @@ class Scanner final : public PushReader::State {
           Comma(p);
           break;
         case '"':
-          buffer_.clear();
-          p = InString(p + 1, end);
-          if (scan_ != Scan::kBetweenTokens) return p;
+          do {
+            buffer_.clear();
+            p = InString(p + 1, end);
+            if (scan_ != Scan::kBetweenTokens) return p;
+            // Compact text runs "key":"value","key":... : a ':' or ',' between two strings is
+            // taken here, and the next string read, without a turn of the loop.
+            if (end - p < 2 || p[1] != '"' || (p[0] != ':' && p[0] != ',')) break;
+            if (p[0] == ':') {
+              Colon(p);
+            } else {
+              Comma(p);
+            }
+            if (scan_ != Scan::kBetweenTokens) return p + 1;
+            ++p;
+          } while (true);
           continue;
         case '-':
         case '0':

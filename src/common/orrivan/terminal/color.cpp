@@ -80,6 +80,8 @@ bool ColorsEnabled() {
 
 void InitColorSupport() { colorizeWithEscapes = ColorsEnabled(); }
 
+bool ColorsOn() { return colorizeWithEscapes; }
+
 std::string ColorizeBold(std::string_view message, Color color) { return colorize(message, color, 1); }
 
 std::string Decolorize(std::string_view text) {

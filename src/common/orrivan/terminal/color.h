@@ -31,6 +31,9 @@ bool ColorsEnabled();
 // configured preference is known.
 void InitColorSupport();
 
+// Whether colours are on now: the colouring functions below add their sequences.
+bool ColorsOn();
+
 // The message between "ESC[1;<color>m" and "ESC[0m" while colours are on, unchanged otherwise.
 std::string ColorizeBold(std::string_view message, Color color);
 

@@ -89,12 +89,14 @@ void PrintableTable::Print() {
     out.push_back('\n');
     header_printed_ = true;
   }
+  // A row's first cell is highlighted; with colours off it is written as it is, from its column.
+  const bool highlight = ColorsOn();
   for (std::size_t row = 0; row < row_sizes_.size(); ++row) {
     for (std::size_t i = 0; i < row_sizes_[row]; ++i) {
       const Column& column = columns_[i];
       const std::string_view cell = column.CellText(row);
       const std::size_t width = column.cells[row].width;
-      if (i == 0) {
+      if (i == 0 && highlight) {
         appendCell(out, i, TableContentHeaderColor(cell), width);
       } else {
         appendCell(out, i, cell, width);
