@@ -35,35 +35,40 @@ bool IsJsonText(std::string_view argument) {
 
 std::string PropertyName(std::string_view name) { return EntityNameColor(name); }
 
-// A document read from a file or from standard input (`name`, as the messages show it) that is
-// not a JSON document: when its bytes are not UTF-8, what they look like and what to do, since
-// editors save UTF-16 or an 8-bit code page without saying so; otherwise that it is no valid JSON.
-[[noreturn]] void FailNotValidFile(const std::string& name, std::string_view contents, UI& ui) {
+// A document read from a file or from standard input (`source`, as typed with secrets masked, or
+// "standard input") that is not a JSON document: when its bytes are not UTF-8, what they look like
+// and what to do, since editors save UTF-16 or an 8-bit code page without saying so; otherwise that
+// it is no valid JSON. The messages that are about the bytes show the name with its controls made
+// visible.
+[[noreturn]] void FailNotValidFile(const std::string& source, std::string_view contents, UI& ui) {
+  const i18n::TemplateValues visible = {{"FileName", EntityNameColor(VisibleText(source))}};
   switch (GuessTextEncoding(contents)) {
     case TextEncoding::kUTF16LE:
     case TextEncoding::kUTF16BE:
-      ui.Failed(T("'{{.FileName}}' is UTF-16 text; save it as UTF-8.", {{"FileName", name}}));
+      ui.Failed(T("'{{.FileName}}' is UTF-16 text; save it as UTF-8.", visible));
     case TextEncoding::kEightBit:
       ui.Failed(
           T("'{{.FileName}}' is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. "
             "Save it as UTF-8.",
-            {{"FileName", name}}));
+            visible));
     case TextEncoding::kUTF8:
       break;
   }
-  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", name}}));
+  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", EntityNameColor(source)}}));
 }
 
-// The document from what was read of a file or of standard input.
-nlohmann::json DocumentFromInput(const common::file_helpers::InputFile& input, const std::string& name,
+// The document from what was read of a file or of standard input, named as FailNotValidFile says.
+nlohmann::json DocumentFromInput(const common::file_helpers::InputFile& input, const std::string& source,
                                  UI& ui) {
   // Beyond the limit nothing is looked at: the bytes read are only the start of the document.
-  if (!input.complete) ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", name}}));
+  if (!input.complete) {
+    ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", EntityNameColor(source)}}));
+  }
   auto parsed = common::json::Parse(input.contents);
-  if (!parsed) FailNotValidFile(name, input.contents, ui);
+  if (!parsed) FailNotValidFile(source, input.contents, ui);
   // A document that is just null is an empty one.
   if (parsed->is_null()) return nlohmann::json::object();
-  if (!parsed->is_object()) FailNotValidFile(name, input.contents, ui);
+  if (!parsed->is_object()) FailNotValidFile(source, input.contents, ui);
   return std::move(*parsed);
 }
 
@@ -97,18 +102,18 @@ nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
   if (jsonStr == kStandardInputArgument) {
     // Nothing else reads standard input during these commands, and nothing is left in it: a
     // question asked after this one would find its end and take it for a no.
-    const std::string name = EntityNameColor("standard input");
+    const std::string source = "standard input";
     auto read = common::file_helpers::ReadStandardInput(kMaxJsonFileBytes);
     if (!read) {
-      ui.Failed(
-          T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", name}}));
+      ui.Failed(T("Could not open '{{.FileName}}'. Check your permission and try again.",
+                  {{"FileName", EntityNameColor(source)}}));
     }
-    return DocumentFromInput(*read, name, ui);
+    return DocumentFromInput(*read, source, ui);
   }
 
-  // A file name is taken exactly as typed, blanks included, and shown with its controls made
-  // visible: it may come from a listing of someone else's files.
-  const std::string fileName = EntityNameColor(VisibleText(MaskSecretsInText(jsonStr)));
+  // A file name is taken exactly as typed, blanks included.
+  const std::string source = MaskSecretsInText(jsonStr);
+  const std::string fileName = EntityNameColor(source);
   if (!common::file_helpers::InputFileExists(jsonStr)) {
     ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", fileName}}));
   }
@@ -117,7 +122,7 @@ nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
     ui.Failed(
         T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", fileName}}));
   }
-  return DocumentFromInput(*read, fileName, ui);
+  return DocumentFromInput(*read, source, ui);
 }
 
 void checkRequiredField(const nlohmann::json& payload, std::string_view fieldName, bool allowEmpty, UI& ui) {

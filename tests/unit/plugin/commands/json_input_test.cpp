@@ -237,11 +237,6 @@ TEST_F(MarshalJsonFileTest, FileNameIsTakenAsTypedAndShownInTheEntityColour) {
     failure = Load((dir_ / "missing.json").string()).failure;
   }
   EXPECT_EQ(failure, "File '\x1b[1;36m" + (dir_ / "missing.json").string() + "\x1b[0m' does not exist.");
-
-  // Controls in a name (a file of someone else's, picked by a pattern) are shown, never acted on.
-  const std::string hostile = (dir_ / "b\x1b[2Jroker\r.json").string();
-  EXPECT_EQ(Load(hostile).failure,
-            "File '" + (dir_ / "b\\x1b[2Jroker\\r.json").string() + "' does not exist.");
 }
 
 TEST_F(MarshalJsonFileTest, MissingDirectoryAndUnreadableFiles) {
