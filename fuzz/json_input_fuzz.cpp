@@ -1,7 +1,7 @@
 // The broker document of the broker commands, from any argument and any file: JSON text or a
-// file name, the parse, then the checks. Every input ends either with a document that passed
-// or with one failure message through the UI: never a crash or another exception; and a
-// password typed in the argument is never quoted back.
+// file name (standard input, "-", is read as a file is), the parse, then the checks. Every input ends either
+// with a document that passed or with one failure message through the UI: never a crash or another exception;
+// and a password typed in the argument is never quoted back.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -88,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Load(workspace.document.string());
 
   // The input as the argument: JSON text, or a name that finds nothing in the empty directory.
-  if (input.find('/') == std::string::npos) InEmptyDirectory([&] { Load(input); });
+  // "-" would read the fuzzer's own standard input.
+  if (input.find('/') == std::string::npos && input != commands::kStandardInputArgument) {
+    InEmptyDirectory([&] { Load(input); });
+  }
 
   // A password typed in the argument never comes back in the message, whatever follows it.
   if (input.find(kPlantedSecret) == std::string::npos) {

@@ -99,7 +99,9 @@ TEST_P(DeleteConfirmationTest, OnlyYesOrForceSendsTheRequest) {
   EXPECT_EQ(r.err, "");
   const std::string question = "\n" + command.question + " (yes/no) > ";
   if (!answer.goesOn) {
-    EXPECT_EQ(r.out, question);
+    // An input that ends before a line feed leaves the line to the question, which ends it.
+    const std::string line_end = answer.input.ends_with('\n') ? "" : "\n";
+    EXPECT_EQ(r.out, question + line_end);
     EXPECT_TRUE(service_->requests().empty());
     EXPECT_TRUE(command.exists(*service_));
     return;

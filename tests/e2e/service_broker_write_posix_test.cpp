@@ -1,4 +1,5 @@
-// The broker document read from a pipe or a named pipe: POSIX only (mkfifo, /dev/stdin).
+// The broker document read from a pipe or a named pipe, and file names only POSIX systems allow:
+// POSIX only (mkfifo, /dev/stdin, control characters in names).
 #include <sys/stat.h>
 
 #include <string>
@@ -36,6 +37,19 @@ TEST_F(ServiceBrokerPipeTest, DocumentFromAPipeOrAFifoWithoutWriter) {
   r = RunCatalog({"service-broker-create", fifo});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "FAILED\n'" + fifo + "' is not a valid JSON file.\n\n");
+  EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});
+}
+
+// A message about a document's bytes names its file with the name's controls made visible: a
+// name picked by a pattern may be someone else's.
+TEST_F(ServiceBrokerPipeTest, AFileNameWithControlsIsShownVisibleWhenItsBytesAreNamed) {
+  if (TestsTheWindowsBuild()) GTEST_SKIP() << "Windows file names hold no control characters";
+  const std::string file = (home_ / "b\x1b[2Jroker\r.json").string();
+  WriteFile(file, std::string("\xFF\xFE{\0}\0", 6));
+  const auto r = RunCatalog({"service-broker-create", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "FAILED\n'" + home_.str() + "/b\\x1b[2Jroker\\r.json' is UTF-16 text; save it as UTF-8.\n\n");
   EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});
 }
 

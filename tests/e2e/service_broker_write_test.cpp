@@ -343,6 +343,118 @@ TEST_F(ServiceBrokerWriteTest, DocumentProblemsSendNothing) {
   EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});
 }
 
+// "-" reads the document from standard input: a password piped from a secret manager stays out
+// of the shell's history, the process list and the disk. Read as sent: a UTF-8 byte-order mark
+// is accepted, a ^Z byte is no end of input on Windows either.
+TEST_F(ServiceBrokerWriteTest, DashReadsTheDocumentFromStandardInput) {
+  for (const auto& layout : Layouts()) {
+    SCOPED_TRACE(layout.name);
+    service_->catalog().Seed(0);
+    service_->ResetCounts();
+    auto r = RunBroker({"service-broker-create", "-"}, layout.env, "\xEF\xBB\xBF" + kTypedDocument + "\r\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Creating service broker 'broker one'...\nOK\nService broker 'broker one' was created.\n\n");
+    auto changes = Changes();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].body, kWireDocument);
+
+    service_->ResetCounts();
+    r = RunBroker({"service-broker-update", "sandbox-data-broker", "-", "--no-syndication"}, layout.env,
+                  SeededBrokerDocument("sandbox-data-broker"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Updating service broker 'sandbox-data-broker'...\n"
+              "OK\n"
+              "\n"
+              "Service broker 'sandbox-data-broker' was updated with the following warnings:\n"
+              "The change to broker 'sandbox-data-broker' was not syndicated to other regions.\n"
+              "\n");
+    changes = Changes();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(
+        changes[0].body,
+        R"({"auth_password":"pw-s3cret-2","auth_username":"broker-admin",)"
+        R"("broker_url":"https://data-broker.sandbox.example/v3","name":"sandbox-data-broker",)"
+        R"("originalName":"sandbox-data-broker","visibilities":[{"organization_name":"sandbox-org"}]})");
+  }
+}
+
+TEST_F(ServiceBrokerWriteTest, StandardInputIsCheckedAsAFileIs) {
+  std::string utf16;
+  for (const char c : kTypedDocument) utf16 += std::string{c, '\0'};
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"an empty pipe", "", "'standard input' is not a valid JSON file."},
+      {"cut short", R"({"name": "b", "auth_password": "pw-s3cret-1")",
+       "'standard input' is not a valid JSON file."},
+      // In text mode the Windows C runtime would take ^Z for the end and read a valid document.
+      {"a ^Z byte after the document", kTypedDocument + "\x1a trailing",
+       "'standard input' is not a valid JSON file."},
+      {"beyond the size limit", "{}" + std::string(16 * 1024 * 1024, ' '),
+       "'standard input' is not a valid JSON file."},
+      {"UTF-16", "\xFF\xFE" + utf16, "'standard input' is UTF-16 text; save it as UTF-8."},
+      {"Latin-1",
+       R"({"name": "caf)"
+       "\xE9"
+       R"("})",
+       "'standard input' is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. Save it as "
+       "UTF-8."},
+      {"the document checks in their order", R"({"name": "b", "auth_username": "u"})",
+       "\"broker_url\" must be specified in JSON."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"service-broker-create", "-"},
+          std::vector<std::string>{"service-broker-update", "b", "-"}}) {
+      const auto r = RunBroker(args, {}, c.input);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "FAILED\n" + c.message + "\n\n");
+    }
+  }
+  EXPECT_EQ(CatalogRequests(), std::vector<std::string>{});
+}
+
+// Windows editors save UTF-16, with or without a byte-order mark, or an 8-bit code page: the
+// message says which, and what to do.
+TEST_F(ServiceBrokerWriteTest, DocumentFilesNotInUTF8AreNamedForWhatTheyAre) {
+  std::string little_endian;
+  std::string big_endian;
+  for (const char c : kTypedDocument) {
+    little_endian += std::string{c, '\0'};
+    big_endian += std::string{'\0', c};
+  }
+  const std::string utf16 = " is UTF-16 text; save it as UTF-8.";
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {DocumentFile("utf16-bom.json", "\xFF\xFE" + little_endian), utf16},
+      {DocumentFile("utf16le.json", little_endian), utf16},
+      {DocumentFile("utf16be.json", big_endian), utf16},
+      {DocumentFile("latin1.json", SeededBrokerDocument("caf\xE9")),
+       " is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. Save it as UTF-8."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto r = RunBroker({"service-broker-create", c.file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "FAILED\n'" + c.file + "'" + c.message + "\n\n");
+  }
+  // With a UTF-8 byte-order mark the document is fine.
+  const auto r =
+      RunBroker({"service-broker-create", DocumentFile("bom.json", "\xEF\xBB\xBF" + kTypedDocument)});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(Changes().size(), 1u);
+  EXPECT_EQ(Changes()[0].body, kWireDocument);
+}
+
 TEST_F(ServiceBrokerWriteTest, IgnoreVisibilitiesTrueMakesTheListOptional) {
   const std::string document =
       R"({"name": "b", "broker_url": "https://b.example.com", "auth_username": "u", "auth_password": "",)"

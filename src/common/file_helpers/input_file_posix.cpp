@@ -1,6 +1,7 @@
 #include "common/file_helpers/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,40 @@
 #include "common/helpers/unique_handle.h"
 
 namespace offerdesk::common::file_helpers {
+namespace {
+
+// Reads the open descriptor to its end or to one byte beyond `max_bytes`, whichever comes first;
+// `name` is what errors call it.
+errors::Expected<InputFile> ReadBounded(int fd, const std::string& name, std::size_t max_bytes) {
+  // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
+  // longer than the largest size there is.
+  const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
+  InputFile file;
+  char buffer[64 * 1024];
+  while (file.contents.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - file.contents.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A descriptor someone else left non-blocking (standard input shared with the parent):
+      // wait until it has more to read, as a blocking read would.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      return errors::Fail(FileError("read", name, errno));
+    }
+    if (n == 0) break;
+    file.contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (file.contents.size() > max_bytes) {
+    file.contents.resize(max_bytes);
+    file.complete = false;
+  }
+  return file;
+}
+
+}  // namespace
+
 errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes) {
   // Opening a FIFO for reading waits for a writer; without blocking it returns at once, and a
   // FIFO that still has no writer then reads as end of file.
@@ -21,26 +56,11 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
     return errors::Fail(FileError("open", path, errno));
   }
+  return ReadBounded(fd.Get(), path, max_bytes);
+}
 
-  // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
-  // longer than the largest size there is.
-  const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
-  InputFile file;
-  char buffer[64 * 1024];
-  while (file.contents.size() < limit) {
-    const ssize_t n = ::read(fd.Get(), buffer, std::min(sizeof buffer, limit - file.contents.size()));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errors::Fail(FileError("read", path, errno));
-    }
-    if (n == 0) break;
-    file.contents.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (file.contents.size() > max_bytes) {
-    file.contents.resize(max_bytes);
-    file.complete = false;
-  }
-  return file;
+errors::Expected<InputFile> ReadStandardInput(std::size_t max_bytes) {
+  return ReadBounded(STDIN_FILENO, "standard input", max_bytes);
 }
 
 bool InputFileExists(const std::string& path) { return FileExists(path); }

@@ -10,8 +10,29 @@
 
 #include "common/file_helpers/file.h"
 #include "common/file_helpers/native_path.h"
+#include "common/helpers/standard_streams.h"
 
 namespace offerdesk::common::file_helpers {
+
+namespace {
+
+// Reads the open stream to its end or to one byte beyond `max_bytes`, whichever comes first;
+// `name` is what errors call it.
+errors::Expected<InputFile> ReadBounded(std::FILE* stream, const std::string& name, std::size_t max_bytes) {
+  // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
+  // longer than the largest size there is.
+  const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
+  auto contents = ReadStream(stream, name, limit);
+  if (!contents) return errors::Fail(std::move(contents.error()));
+  InputFile file{std::move(*contents)};
+  if (file.contents.size() > max_bytes) {
+    file.contents.resize(max_bytes);
+    file.complete = false;
+  }
+  return file;
+}
+
+}  // namespace
 
 // Windows has no FIFOs in the file system, so an ordinary bounded read is all it takes.
 errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t max_bytes) {
@@ -20,18 +41,12 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(OpenForReading(*native), &std::fclose);
   if (!stream) return errors::Fail(OpenForReadingError(path, errno != 0 ? errno : EIO));
+  return ReadBounded(stream.get(), path, max_bytes);
+}
 
-  // One byte beyond the limit tells a file of exactly `max_bytes` from a longer one; none is
-  // longer than the largest size there is.
-  const std::size_t limit = max_bytes < std::numeric_limits<std::size_t>::max() ? max_bytes + 1 : max_bytes;
-  auto contents = ReadStream(stream.get(), path, limit);
-  if (!contents) return errors::Fail(std::move(contents.error()));
-  InputFile file{std::move(*contents)};
-  if (file.contents.size() > max_bytes) {
-    file.contents.resize(max_bytes);
-    file.complete = false;
-  }
-  return file;
+errors::Expected<InputFile> ReadStandardInput(std::size_t max_bytes) {
+  helpers::UseBinaryStandardInput();
+  return ReadBounded(stdin, "standard input", max_bytes);
 }
 
 bool InputFileExists(const std::string& path) {

@@ -8,4 +8,10 @@ namespace offerdesk::common::helpers {
 // Nothing to do on POSIX systems.
 void UseBinaryStandardStreams();
 
+// Makes standard input pass bytes through as they come, for a document read from it: the Windows
+// C runtime would turn "\r\n" into "\n" and end the input at a ^Z byte otherwise. Questions
+// read standard input as text, so it is switched only where a document is read. Nothing to do
+// on POSIX systems.
+void UseBinaryStandardInput();
+
 }  // namespace offerdesk::common::helpers

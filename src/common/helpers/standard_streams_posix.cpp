@@ -4,4 +4,6 @@ namespace offerdesk::common::helpers {
 
 void UseBinaryStandardStreams() {}
 
+void UseBinaryStandardInput() {}
+
 }  // namespace offerdesk::common::helpers

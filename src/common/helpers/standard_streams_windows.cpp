@@ -12,4 +12,6 @@ void UseBinaryStandardStreams() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+void UseBinaryStandardInput() { ::_setmode(::_fileno(stdin), _O_BINARY); }
+
 }  // namespace offerdesk::common::helpers

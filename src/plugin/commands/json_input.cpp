@@ -1,7 +1,9 @@
 #include "plugin/commands/json_input.h"
 
 #include "common/file_helpers/input_file.h"
+#include "common/helpers/text_encoding.h"
 #include "common/helpers/utf8.h"
+#include "common/helpers/visible_text.h"
 #include "common/json/json_reader.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/trace/mask_secrets.h"
@@ -9,7 +11,10 @@
 
 namespace offerdesk::plugin::commands {
 
+using common::helpers::GuessTextEncoding;
+using common::helpers::TextEncoding;
 using common::helpers::TrimUnicodeSpace;
+using common::helpers::VisibleText;
 using common::terminal::EntityNameColor;
 using common::terminal::UI;
 using common::trace::MaskSecretsInText;
@@ -30,8 +35,41 @@ bool IsJsonText(std::string_view argument) {
 
 std::string PropertyName(std::string_view name) { return EntityNameColor(name); }
 
-[[noreturn]] void FailNotValidFile(const std::string& fileName, UI& ui) {
-  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", fileName}}));
+// A document read from a file or from standard input (`source`, as typed with secrets masked, or
+// "standard input") that is not a JSON document: when its bytes are not UTF-8, what they look like
+// and what to do, since editors save UTF-16 or an 8-bit code page without saying so; otherwise that
+// it is no valid JSON. The messages that are about the bytes show the name with its controls made
+// visible.
+[[noreturn]] void FailNotValidFile(const std::string& source, std::string_view contents, UI& ui) {
+  const i18n::TemplateValues visible = {{"FileName", EntityNameColor(VisibleText(source))}};
+  switch (GuessTextEncoding(contents)) {
+    case TextEncoding::kUTF16LE:
+    case TextEncoding::kUTF16BE:
+      ui.Failed(T("'{{.FileName}}' is UTF-16 text; save it as UTF-8.", visible));
+    case TextEncoding::kEightBit:
+      ui.Failed(
+          T("'{{.FileName}}' is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. "
+            "Save it as UTF-8.",
+            visible));
+    case TextEncoding::kUTF8:
+      break;
+  }
+  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", EntityNameColor(source)}}));
+}
+
+// The document from what was read of a file or of standard input, named as FailNotValidFile says.
+nlohmann::json DocumentFromInput(const common::file_helpers::InputFile& input, const std::string& source,
+                                 UI& ui) {
+  // Beyond the limit nothing is looked at: the bytes read are only the start of the document.
+  if (!input.complete) {
+    ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", EntityNameColor(source)}}));
+  }
+  auto parsed = common::json::Parse(input.contents);
+  if (!parsed) FailNotValidFile(source, input.contents, ui);
+  // A document that is just null is an empty one.
+  if (parsed->is_null()) return nlohmann::json::object();
+  if (!parsed->is_object()) FailNotValidFile(source, input.contents, ui);
+  return std::move(*parsed);
 }
 
 // A given list of visibilities, required or not: it must not be empty, and every element must be
@@ -47,13 +85,35 @@ nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
   if (IsJsonText(jsonStr)) {
     auto parsed = common::json::Parse(jsonStr);
     if (!parsed || !parsed->is_object()) {
+      // Only POSIX systems pass on bytes that are not UTF-8 (typed in a terminal set to an 8-bit
+      // code page); Windows hands over the command line as Unicode. Such bytes are shown in a
+      // visible form, which also points at them.
+      if (GuessTextEncoding(jsonStr) == TextEncoding::kEightBit) {
+        ui.Failed(
+            T("'{{.JsonText}}' is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. "
+              "Give the document in UTF-8.",
+              {{"JsonText", VisibleText(MaskSecretsInText(jsonStr))}}));
+      }
       ui.Failed(T("'{{.JsonText}}' is not a valid JSON.", {{"JsonText", MaskSecretsInText(jsonStr)}}));
     }
     return std::move(*parsed);
   }
 
+  if (jsonStr == kStandardInputArgument) {
+    // Nothing else reads standard input during these commands, and nothing is left in it: a
+    // question asked after this one would find its end and take it for a no.
+    const std::string source = "standard input";
+    auto read = common::file_helpers::ReadStandardInput(kMaxJsonFileBytes);
+    if (!read) {
+      ui.Failed(T("Could not open '{{.FileName}}'. Check your permission and try again.",
+                  {{"FileName", EntityNameColor(source)}}));
+    }
+    return DocumentFromInput(*read, source, ui);
+  }
+
   // A file name is taken exactly as typed, blanks included.
-  const std::string fileName = EntityNameColor(MaskSecretsInText(jsonStr));
+  const std::string source = MaskSecretsInText(jsonStr);
+  const std::string fileName = EntityNameColor(source);
   if (!common::file_helpers::InputFileExists(jsonStr)) {
     ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", fileName}}));
   }
@@ -62,13 +122,7 @@ nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
     ui.Failed(
         T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", fileName}}));
   }
-  if (!read->complete) FailNotValidFile(fileName, ui);
-  auto parsed = common::json::Parse(read->contents);
-  if (!parsed) FailNotValidFile(fileName, ui);
-  // A document that is just null is an empty one.
-  if (parsed->is_null()) return nlohmann::json::object();
-  if (!parsed->is_object()) FailNotValidFile(fileName, ui);
-  return std::move(*parsed);
+  return DocumentFromInput(*read, source, ui);
 }
 
 void checkRequiredField(const nlohmann::json& payload, std::string_view fieldName, bool allowEmpty, UI& ui) {

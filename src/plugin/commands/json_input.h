@@ -15,16 +15,24 @@
 // one reported, and the parser's own error text is never shown.
 namespace offerdesk::plugin::commands {
 
-// A broker document is a few kilobytes; a file beyond this is refused as not valid JSON without
-// being read whole (an endless device such as /dev/zero included).
+// A broker document is a few kilobytes; a file or standard input beyond this is refused as not
+// valid JSON without being read whole (an endless device such as /dev/zero included).
 inline constexpr std::size_t kMaxJsonFileBytes = 16 * 1024 * 1024;
 
+// The argument that names standard input as the document: a password piped from a secret
+// manager stays out of the shell's history, the process list and the disk.
+inline constexpr std::string_view kStandardInputArgument = "-";
+
 // The document named by the argument: JSON text when, trimmed and with every blank and tab
-// removed, it begins with an opening brace directly followed by a double quote; otherwise the
-// name of a file holding the JSON. The result is always a JSON object (a file holding null
+// removed, it begins with an opening brace directly followed by a double quote; standard input,
+// read to its end, when it is "-" (a file of that name is "./-"); otherwise the name of a file
+// holding the JSON. Standard input is read and checked as a file is, within the same limit, and
+// messages name it "standard input". The result is always a JSON object (a file holding null
 // gives an empty one); duplicate members: the last one wins. In the failure messages the
 // argument is quoted as typed, with the values of secret members (the broker's password above
-// all) masked: terminal output ends up pasted into tickets.
+// all) masked: terminal output ends up pasted into tickets. A document that is not UTF-8 is
+// refused saying what it looks like (UTF-16, an 8-bit code page); a UTF-8 byte-order mark is
+// accepted.
 nlohmann::json marshalJsonInCommand(const std::string& jsonStr, common::terminal::UI& ui);
 
 // The member `fieldName` must be present, not null, a string, and non-empty unless

@@ -27,6 +27,12 @@ class InputEcho {
 // mode's echo-input flag on Windows.
 std::unique_ptr<InputEcho> NewInputEcho(int fd);
 
+// Whether every read of descriptor `fd` that returns has already moved the cursor to a new line:
+// a Windows console in line-input mode with echo on hands input over only once Enter is pressed,
+// and shows that Enter, also when the line was Ctrl-Z, the end of input. Anything else may end
+// where the cursor stands: a POSIX terminal at Ctrl-D; a pipe or a file shows nothing at all.
+bool EchoedInputEndsLine(int fd);
+
 // Makes the echo switch a password question uses; tests hand in their own.
 using InputEchoFactory = std::function<std::unique_ptr<InputEcho>()>;
 

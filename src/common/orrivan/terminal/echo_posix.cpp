@@ -103,4 +103,7 @@ class TermiosEcho : public InputEcho {
 
 std::unique_ptr<InputEcho> NewInputEcho(int fd) { return std::make_unique<TermiosEcho>(fd); }
 
+// A terminal in canonical mode returns a line cut short by Ctrl-D as it is, the cursor after it.
+bool EchoedInputEndsLine(int) { return false; }
+
 }  // namespace offerdesk::common::terminal

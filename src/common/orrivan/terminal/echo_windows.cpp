@@ -73,4 +73,12 @@ class ConsoleEcho : public InputEcho {
 
 std::unique_ptr<InputEcho> NewInputEcho(int fd) { return std::make_unique<ConsoleEcho>(fd); }
 
+bool EchoedInputEndsLine(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || ::GetConsoleMode(handle, &mode) == 0) return false;
+  const DWORD line_and_echo = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+  return (mode & line_and_echo) == line_and_echo;
+}
+
 }  // namespace offerdesk::common::terminal

@@ -1,6 +1,7 @@
 #include "common/orrivan/terminal/ui.h"
 
 #include <iostream>
+#include <optional>
 
 #include "common/helpers/ascii.h"
 #include "common/helpers/utf8.h"
@@ -45,14 +46,13 @@ class TerminalUI : public UI {
 
  protected:
   std::string AskMessage(const std::string& message) override {
-    std::ostream& question = standardOutput();
-    question << '\n' << message << PromptColor(">") << ' ' << std::flush;
-    // The line is taken from the stream itself, so what the user typed beyond it stays for the
-    // next question.
-    std::string line;
-    std::getline(stdin_, line);
-    if (stdin_.fail() || stdin_.eof()) return "";  // no line feed: never an answer
-    return std::string(helpers::TrimASCIISpace(line));
+    std::optional<std::string> answer = AskLine(message);
+    if (answer) return std::move(*answer);
+    // No line feed came (an empty input, Ctrl-D, a last line without one): the question's line is
+    // ended here, so that what follows, the shell's prompt included, starts on a line of its own.
+    // A console that showed the Enter ending its read has ended the line already.
+    if (!(&stdin_ == &std::cin && EchoedInputEndsLine(0))) standardOutput() << '\n' << std::flush;
+    return "";
   }
 
   std::string AskForPasswordMessage(const std::string& message) override {
@@ -69,7 +69,7 @@ class TerminalUI : public UI {
       }
     } guard{*this, *echo};
     if (!disabled) return "";
-    return AskMessage(message);
+    return AskLine(message).value_or("");
   }
 
   bool ConfirmMessage(const std::string& message) override {
@@ -105,6 +105,18 @@ class TerminalUI : public UI {
   void WarnMessage(const std::string& message) override { SayMessage(WarningColor(message)); }
 
  private:
+  // Asks the question on standard output and reads one line from `stdin_`: the answer without
+  // surrounding white space, or nothing when the input ends before a line feed or cannot be read.
+  std::optional<std::string> AskLine(const std::string& message) {
+    standardOutput() << '\n' << message << PromptColor(">") << ' ' << std::flush;
+    // The line is taken from the stream itself, so what the user typed beyond it stays for the
+    // next question.
+    std::string line;
+    std::getline(stdin_, line);
+    if (stdin_.fail() || stdin_.eof()) return std::nullopt;  // no line feed: never an answer
+    return std::string(helpers::TrimASCIISpace(line));
+  }
+
   std::istream& stdin_;
   std::ostream& out_;
   InputEchoFactory echo_;

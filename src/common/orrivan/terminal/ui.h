@@ -37,7 +37,8 @@ class UI {
   virtual ~UI() = default;
 
   // Asks a question on standard output and returns the answer without surrounding white space;
-  // "" when the input ends before a line feed or cannot be read.
+  // "" when the input ends before a line feed or cannot be read, and then a line feed ends the
+  // question's line (unless a console has shown the Enter that ended its read).
   std::string Ask(std::string_view message) { return AskMessage(std::string(message)); }
   template <class Arg, class... Args>
   std::string Ask(fmt::format_string<Arg, Args...> format, Arg&& arg, Args&&... args) {

@@ -163,8 +163,9 @@ TEST_F(MarshalJsonFileTest, ReadsTheDocumentOrNamesTheFile) {
       {R"({"name":"a")", std::nullopt},
       {R"({"name":"a"} x)", std::nullopt},
       {std::string("{\"name\":\"a\0\"}", 13), std::nullopt},
-      {"{\"name\":\"\xff\"}", std::nullopt},
       {"{'name':'a'}", std::nullopt},
+      // A UTF-8 byte-order mark is no problem.
+      {"\xEF\xBB\xBF{\"name\":\"a\"}", json{{"name", "a"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contents);
@@ -177,6 +178,53 @@ TEST_F(MarshalJsonFileTest, ReadsTheDocumentOrNamesTheFile) {
       EXPECT_EQ(loaded.failure, "'" + path + "' is not a valid JSON file.");
     }
   }
+}
+
+// A document that is no UTF-8 is refused saying what it looks like: an editor saves UTF-16 or an
+// 8-bit code page without telling.
+TEST_F(MarshalJsonFileTest, NamesTheEncodingOfADocumentThatIsNotUTF8) {
+  const std::string document = "{\"name\":\"caf\xE9\"}";
+  const auto utf16 = [&](bool little_endian) {
+    std::string out;
+    for (const char c : document) out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::string message;  // after the quoted file name
+  };
+  const std::string utf16_message = " is UTF-16 text; save it as UTF-8.";
+  const std::string eight_bit_message =
+      " is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. Save it as UTF-8.";
+  const Case cases[] = {
+      {"UTF-16LE with its byte-order mark", "\xFF\xFE" + utf16(true), utf16_message},
+      {"UTF-16BE with its byte-order mark", "\xFE\xFF" + utf16(false), utf16_message},
+      {"UTF-16LE without one", utf16(true), utf16_message},
+      {"UTF-16BE without one", utf16(false), utf16_message},
+      {"Latin-1", document, eight_bit_message},
+      {"Latin-1 in a document that is no object", "[\"caf\xE9\"]", eight_bit_message},
+      {"a byte that is no UTF-8 after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + document, eight_bit_message},
+      // Zero bytes that are not UTF-16's: no valid JSON, and no more said.
+      {"a zero byte inside", std::string("{\"name\":\"a\0\"}", 13), " is not a valid JSON file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File("broker.json", c.contents);
+    EXPECT_EQ(Load(path).failure, "'" + path + "'" + c.message);
+  }
+  // Beyond the size limit nothing is guessed: the bytes read are only the start.
+  const std::string huge = File("huge.json", "\xFF\xFE" + std::string(kMaxJsonFileBytes, ' '));
+  EXPECT_EQ(Load(huge).failure, "'" + huge + "' is not a valid JSON file.");
+}
+
+TEST(MarshalJsonInCommandTest, TextThatIsNotUTF8IsShownWithItsBytesVisible) {
+  // A terminal set to Latin-1 passes "\xE9" for an e with an accent; the password stays masked.
+  EXPECT_EQ(Load("{\"name\": \"caf\xE9\", \"auth_password\": \"s3cr\xE9t\"}").failure,
+            R"('{"name": "caf\xe9", "auth_password": "[PRIVATE DATA HIDDEN]"}' is not UTF-8 text; it looks )"
+            R"(like Latin-1 or another 8-bit code page. Give the document in UTF-8.)");
+  // Valid UTF-8 that is no valid JSON: the message it always had.
+  EXPECT_EQ(Load("{\"name\": \"caf\xC3\xA9\"").failure, "'{\"name\": \"caf\xC3\xA9\"' is not a valid JSON.");
 }
 
 TEST_F(MarshalJsonFileTest, FileNameIsTakenAsTypedAndShownInTheEntityColour) {

@@ -92,6 +92,7 @@ TEST(ConsoleWindowsTest, ARedirectedStreamIsNoTerminalAndKeepsItsEcho) {
 
   std::ostringstream out;
   EXPECT_EQ(&ColorableOutput(out, file.fd()), &out) << "the bytes go to the file unchanged";
+  EXPECT_FALSE(EchoedInputEndsLine(file.fd())) << "a question read from a file ends its own line";
 }
 
 TEST(ConsoleWindowsTest, EchoGoesOffForTheQuestionAndComesBack) {
@@ -111,6 +112,33 @@ TEST(ConsoleWindowsTest, EchoGoesOffForTheQuestionAndComesBack) {
   EXPECT_EQ(input.Mode() & ENABLE_LINE_INPUT, ENABLE_LINE_INPUT) << "the rest of the mode stays";
   echo->Restore();
   EXPECT_EQ(input.Mode(), before);
+}
+
+// A console in line-input mode with echo on shows the Enter that hands a line over, also the
+// one after Ctrl-Z, the end of input: a question read from it has its line ended already.
+TEST(ConsoleWindowsTest, AnEchoingLineConsoleEndsTheLineOfAQuestion) {
+  ConsoleDescriptor input(L"CONIN$");
+  if (input.fd() < 0) {
+    if (ConsoleRequired()) FAIL() << "this process has no console";
+    GTEST_SKIP() << "this process has no console";
+  }
+  const DWORD saved = input.Mode();
+  const DWORD line_and_echo = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+  struct Case {
+    DWORD mode;
+    bool ends_line;
+  };
+  const Case cases[] = {
+      {saved | line_and_echo, true},
+      {(saved | line_and_echo) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT), false},
+      {saved & ~line_and_echo, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_NE(::SetConsoleMode(input.handle(), c.mode), 0);
+    EXPECT_EQ(EchoedInputEndsLine(input.fd()), c.ends_line);
+  }
+  ::SetConsoleMode(input.handle(), saved);
 }
 
 TEST(ConsoleWindowsTest, AConsoleIsSwitchedToColourSequences) {

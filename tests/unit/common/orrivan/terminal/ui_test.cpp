@@ -130,7 +130,8 @@ TEST(UITest, AskWritesTheQuestionToStandardOutputAndReadsOneLine) {
   EXPECT_EQ(second, "second") << "input beyond the first line stays for the next question";
   EXPECT_EQ(third, "") << "a line cut off by the end of input is no answer";
   EXPECT_EQ(after_end, "");
-  EXPECT_EQ(questions, "\nName of broker?> \nAgain> \nLast> \nAfter the end> ");
+  // A question the input ends before a line feed ends its line itself.
+  EXPECT_EQ(questions, "\nName of broker?> \nAgain> \nLast> \n\nAfter the end> \n");
   EXPECT_EQ(console.out.str(), "") << "questions never go to the UI's own stream";
 }
 
@@ -159,7 +160,8 @@ TEST(UITest, ConfirmIsTrueOnlyForYes) {
     const bool got = console.ui->Confirm("Really delete {}? (yes/no) ", "b1");
     const std::string question = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(got, c.want) << ::testing::PrintToString(c.input);
-    EXPECT_EQ(question, "\nReally delete b1? (yes/no) > ");
+    const std::string line_end = c.input.ends_with('\n') ? "" : "\n";
+    EXPECT_EQ(question, "\nReally delete b1? (yes/no) > " + line_end);
   }
 }
 
@@ -192,28 +194,39 @@ TEST(UITest, AskForPasswordSwitchesEchoOffAndAlwaysBackOn) {
     const char* name;
     bool console;
     bool can_disable;
+    std::string input;
     std::string want_answer;
     std::string want_stdout;
     std::vector<std::string> want_events;
   };
   const std::vector<Case> cases = {
-      {"input is not a terminal: nothing asked", false, true, "", "", {"save"}},
+      {"input is not a terminal: nothing asked", false, true, " s3cret \n", "", "", {"save"}},
       {"echo cannot be switched off: an empty line, nothing asked",
        true,
        false,
+       " s3cret \n",
        "",
        "",
        {"save", "echo off", "restore after \"\\n\""}},
       {"answered",
        true,
        true,
+       " s3cret \n",
        "s3cret",
+       "\nPassword for me> ",
+       {"save", "echo off", "restore after \"\\n\""}},
+      // The empty line that follows a password question ends its line: no second one.
+      {"input ended before a line feed",
+       true,
+       true,
+       "s3cret",
+       "",
        "\nPassword for me> ",
        {"save", "echo off", "restore after \"\\n\""}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> events;
-    std::istringstream in(" s3cret \n");
+    std::istringstream in(c.input);
     std::ostringstream out;
     auto ui =
         NewUI(in, out, [&] { return std::make_unique<FakeEcho>(events, out, c.console, c.can_disable); });
