@@ -4,6 +4,7 @@
 // record fails only with the syntax error the value reader gives for the same text, or with a
 // type error, and a text that does not read leaves the record empty. The list read one offering
 // at a time, as service-offerings reads it, agrees with the list read whole.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,10 +38,16 @@ struct Reading {
 };
 
 // As the REST client reads a success body: its first value, through the reader the decoder makes,
-// then the decoder finished, or discarded when the text does not read.
+// in two pieces as a transport may cut it (each in a buffer of its own, spoilt once fed), then the
+// decoder finished, or discarded when the text does not read.
 Reading ReadInto(std::string_view body, json::StreamDecoder& decoder) {
   auto reader = decoder.NewReader(json::PushReader::Mode::kFirstValue);
-  auto read = reader.Feed(body);
+  offerdesk::common::errors::Expected<void> read;
+  for (const std::string_view piece : {body.substr(0, body.size() / 2), body.substr(body.size() / 2)}) {
+    std::vector<char> own(piece.begin(), piece.end());
+    if (read) read = reader.Feed(std::string_view(own.data(), own.size()));
+    std::fill(own.begin(), own.end(), '\x01');
+  }
   if (read) read = reader.Finish();
   const bool syntax = !read;
   if (syntax) {

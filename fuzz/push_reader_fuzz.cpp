@@ -6,11 +6,13 @@
 // time, pseudo-random sizes drawn from the second byte, or pieces of the second byte's size plus
 // one) and a handler that stops at an event (bits 3-6: which event, 0 for none; bit 7: by
 // throwing rather than declining). The rest is the text.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json/json_reader.h"
 #include "common/json/push_reader.h"
@@ -79,7 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cutting == 1) piece = 1;
     if (cutting == 2) piece = random() % 8 == 0 ? random() % 200 : random() % 6;
     if (cutting == 3) piece = std::size_t{size_choice} + 1;
-    result = reader.Feed(text.substr(at, piece));
+    // Each piece in a buffer of its own, spoilt and freed once fed, as a transport reuses its
+    // buffer: the reader may keep no view into it.
+    const std::string_view cut = text.substr(at, piece);
+    std::vector<char> own(cut.begin(), cut.end());
+    result = reader.Feed(std::string_view(own.data(), own.size()));
+    std::fill(own.begin(), own.end(), '\x01');
     at += piece;
   }
   if (result) result = reader.Finish();

@@ -1,5 +1,6 @@
 #include "common/helpers/ascii.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -61,9 +62,9 @@ bool EqualFold(std::string_view a, std::string_view b) {
 std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from) {
   const char* const data = text.data();
   const std::size_t size = text.size();
-  std::size_t pos = from;
-  // A block that ends the text overlaps bytes before `pos`, which count as printable: they are
-  // not this run's to judge.
+  std::size_t pos = std::min(from, size);
+  // A block of sixteen that ends the text overlaps bytes before `pos`, which count as printable:
+  // they are not this run's to judge (each byte is compared on its own).
 #if defined(__SSE2__)
   for (; size - pos >= 16; pos += 16) {
     if (const unsigned mask = PrintableMask(data + pos); mask != 0xFFFF)
@@ -75,15 +76,12 @@ std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from) {
     return last + static_cast<std::size_t>(std::countr_one(mask));
   }
 #endif
+  // Words carry borrows from byte to byte, so a word that overlaps bytes before `pos` could mark
+  // a printable byte: the last bytes go one at a time.
   if constexpr (std::endian::native == std::endian::little) {
     for (; size - pos >= 8; pos += 8) {
       if (const std::uint64_t marks = NotPrintableMarks(data + pos); marks != 0)
         return pos + FirstMarked(marks);
-    }
-    if (pos != size && size >= 8) {
-      const std::size_t last = size - 8;
-      const std::uint64_t marks = NotPrintableMarks(data + last) & (~std::uint64_t{0} << (8 * (pos - last)));
-      return marks == 0 ? size : last + FirstMarked(marks);
     }
   }
   while (pos < size && IsPrintableASCII(data[pos])) ++pos;

@@ -14,8 +14,8 @@ std::string ToLowerASCII(std::string_view text);
 bool EqualFold(std::string_view a, std::string_view b);
 
 // Where the run of printable ASCII (0x20 to 0x7E) that starts at text[from] ends: the index of the
-// first other byte, or text.size(). Sixteen bytes at a time with SSE2, eight at a time otherwise;
-// the last bytes of a text go in the block that ends it. Tables and traces are mostly such runs.
+// first other byte, or text.size() (also for a `from` past the end). Sixteen bytes at a time with
+// SSE2, eight at a time otherwise. Tables and traces are mostly such runs.
 std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from = 0);
 
 }  // namespace offerdesk::common::helpers

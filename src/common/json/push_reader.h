@@ -36,6 +36,7 @@ class PushReader {
   // A reader whose scanner was made for a handler of a known type (StreamDecoder::NewReader).
   explicit PushReader(std::unique_ptr<State> state);
   ~PushReader();
+  // A reader moved from reads nothing more.
   PushReader(PushReader&&) noexcept;
   PushReader& operator=(PushReader&&) noexcept;
 

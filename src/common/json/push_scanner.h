@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -333,6 +334,9 @@ struct Position {
 // that a decoder's events are inlined into the scanner's loop.
 template <class Handler>
 class Scanner final : public PushReader::State {
+  static_assert(std::is_final_v<Handler> || std::is_same_v<Handler, EventHandler>,
+                "a scanner is made for a final handler (its events called directly) or for the interface");
+
  public:
   Scanner(Handler& handler, PushReader::Mode mode)
       : handler_(handler), whole_(mode == PushReader::Mode::kWhole) {}

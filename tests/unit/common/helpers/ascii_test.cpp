@@ -33,5 +33,25 @@ TEST(PrintableAsciiEndTest, AgreesWithByteByByteAtEveryLengthStartAndPlace) {
   }
 }
 
+// A run that starts right after a byte that is not printable: a block that overlaps that byte
+// must not let it mark the run's first bytes (a borrow from a control character, a carry from
+// 0xFF), whatever the run starts with.
+TEST(PrintableAsciiEndTest, BytesBeforeTheStartDoNotEndTheRun) {
+  for (const char before : {'\0', '\n', '\x1F', '\x7F', '\xFF'}) {
+    for (const char first : {' ', '~', 'a'}) {
+      for (std::size_t size = 2; size <= 40; ++size) {
+        for (std::size_t from = 1; from < size; ++from) {
+          std::string text(size, 'x');
+          text[from - 1] = before;
+          text[from] = first;
+          ASSERT_EQ(PrintableAsciiEnd(text, from), size)
+              << "size " << size << " from " << from << " before " << int(before) << " first " << first;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(PrintableAsciiEnd("abc", 7), 3u);
+}
+
 }  // namespace
 }  // namespace offerdesk::common::helpers

@@ -1,5 +1,6 @@
 #include "common/json/push_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -88,7 +89,12 @@ Outcome InPieces(std::string_view text, Mode mode, Cutting cutting, std::uint32_
     if (cutting == Cutting::kRandom) size = random() % 4 == 0 ? random() % 64 : random() % 5;
     const auto piece = text.substr(at, size);
     at += piece.size();
-    if (auto fed = reader.Feed(piece); !fed) {
+    // Each piece in a buffer of its own, spoilt and freed once fed, as a transport reuses its
+    // buffer: the reader may keep no view into it.
+    std::vector<char> own(piece.begin(), piece.end());
+    const auto fed = reader.Feed(std::string_view(own.data(), own.size()));
+    std::fill(own.begin(), own.end(), '\x01');
+    if (!fed) {
       // Once failed, it stays failed with the same error.
       const auto again = reader.Feed("]");
       const auto finished = reader.Finish();

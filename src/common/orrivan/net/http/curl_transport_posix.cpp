@@ -439,8 +439,11 @@ errors::Expected<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   if (code != 0) ex.response.status_code = static_cast<int>(code);
-  // A success body that went to the sink, even an empty one.
-  if (StreamsBody(request, ex.response.status_code)) ex.response.body_streamed = true;
+  // A success body that went to the sink, even an empty one: the sink hears of its head then.
+  if (StreamsBody(request, ex.response.status_code)) {
+    ex.response.body_streamed = true;
+    if (!ex.sink_begun) request.success_body->Begin(ex.response);
+  }
   return std::move(ex.response);
 }
 

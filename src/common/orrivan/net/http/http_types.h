@@ -27,8 +27,8 @@ class BodySink {
  public:
   virtual ~BodySink() = default;
   // The answer's head (status line and headers) has been received, and its body comes here:
-  // called once, before the first piece (even for an empty body, where a transport can tell),
-  // by a transport that streams. Nothing to do for a sink that wants the body alone.
+  // called once, before the first piece (for an empty body too), by a transport that streams.
+  // Nothing to do for a sink that wants the body alone.
   virtual void Begin(const HttpResponse& head) { static_cast<void>(head); }
   // The next piece of the body, in order. False when the sink takes no more (what it was given
   // did not read): the transport ends the exchange there and gives the answer back as it stands,

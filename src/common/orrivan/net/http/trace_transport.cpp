@@ -76,31 +76,27 @@ class ResponseRecord final : public BodySink {
     text_ = Room();
     const std::uint64_t announced = AnnouncedLength(head.GetHeader("Content-Length")).value_or(0);
     AppendHead(text_, head, static_cast<std::size_t>(std::min<std::uint64_t>(announced, kMaxBodySize)));
-    head_lines_ = head.headers.size();
-    body_at_ = text_.size();
     begun_ = true;
     sink_->Begin(head);
   }
 
+  // Once the caller's sink takes no more (the body did not read), the rest is still received for
+  // the record, within the body limit: a trace shows the answer as the server sent it, and what
+  // went wrong stays the sink's to tell.
   bool Take(std::string_view piece) override {
     text_.append(piece);
-    return sink_->Take(piece);
+    if (sink_taking_) sink_taking_ = sink_->Take(piece);
+    return true;
   }
-
-  // The caller's sink, which this one stands in front of while the exchange lasts.
-  BodySink* sink() const { return sink_; }
 
   // The whole record of `response`, headed by `heading`, with the line feed after it; it lasts
   // as long as this.
   std::string_view Finish(const HttpResponse& response, std::string_view heading) {
-    // A body that did not pass here, or trailers that came after it: the head is the whole one.
-    if (!begun_ || head_lines_ != response.headers.size()) {
-      const std::string_view body =
-          begun_ ? std::string_view(text_).substr(body_at_) : std::string_view(response.body);
-      std::string text = Room();
-      AppendHead(text, response, body.size());
-      text.append(body);
-      text_ = std::move(text);
+    // A body that did not pass here (an error answer's, or one the transport kept) is added now.
+    if (!begun_) {
+      text_ = Room();
+      AppendHead(text_, response, response.body.size());
+      text_.append(response.body);
     }
     text_ = Shown(std::move(text_), kHeadingRoom);
     std::size_t at = 0;
@@ -123,9 +119,8 @@ class ResponseRecord final : public BodySink {
 
   BodySink* const sink_;
   std::string text_;
-  std::size_t head_lines_ = 0;  // the headers the head had when the body began
-  std::size_t body_at_ = 0;
   bool begun_ = false;
+  bool sink_taking_ = true;
 };
 
 }  // namespace
@@ -184,11 +179,16 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
     if (hide_body) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
 
-  // A success body streams to the request's sink through the record, which keeps it.
+  // A success body streams to the request's sink through the record, which keeps it. The request
+  // gets its own sink back however the exchange ends (a sink's exception passes through).
   ResponseRecord record(request.success_body);
+  struct GiveBack {
+    HttpRequest& request;
+    BodySink* sink;
+    ~GiveBack() { request.success_body = sink; }
+  } give_back{request, request.success_body};
   if (request.success_body != nullptr) request.success_body = &record;
   auto response = rt_->RoundTrip(request);
-  request.success_body = record.sink();
   if (!response) return response;
 
   const auto end_wall = std::chrono::system_clock::now();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -157,29 +158,54 @@ TEST(TraceTransportTest, TracedSuccessBodyStreamsAndTheRecordShowsIt) {
   }
 }
 
-// Headers that come after a streamed body (a chunked answer's trailers) are in the record's head.
-TEST(TraceTransportTest, TrailersAfterAStreamedBodyAreInTheHead) {
-  struct Trailing final : Transport {
-    errors::Expected<HttpResponse> RoundTrip(HttpRequest& request) override {
-      auto response = MakeResponse(200, "", {{"X-A", "1"}});
-      response.body_streamed = true;
-      request.success_body->Begin(response);
-      if (!request.success_body->Take("[1, 2]")) return response;
-      response.headers.emplace_back("X-Checksum", "9");
-      return response;
-    }
+// A sink that takes no more (the body did not read) or throws: the record still shows the whole
+// body as the server sent it, and the request gets its own sink back whatever happened.
+TEST(TraceTransportTest, AStreamedBodyIsRecordedWholeWhateverTheSinkDoes) {
+  struct Refusing final : BodySink {
+    bool Take(std::string_view piece) override { return text.append(piece), false; }
+    std::string text;
   };
-  struct Dropped final : BodySink {
-    bool Take(std::string_view) override { return true; }
+  struct Throwing final : BodySink {
+    bool Take(std::string_view) override { throw std::runtime_error("sink failed"); }
   };
-  CapturedTrace trace;
-  TraceLoggingTransport transport(std::make_unique<Trailing>());
-  auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
-  Dropped sink;
-  request.success_body = &sink;
-  ASSERT_TRUE(transport.RoundTrip(request).has_value());
-  const std::string text = trace.Records();
-  EXPECT_NE(text.find("HTTP/1.1 200\r\nX-A: 1\r\nX-Checksum: 9\r\n\r\n[1, 2]\n"), std::string::npos) << text;
+  const auto transport_of = [](std::string body) {
+    auto owned =
+        std::make_unique<FakeTransport>([body](const HttpRequest&) { return MakeResponse(200, body); });
+    owned->pieces = 2;
+    return TraceLoggingTransport(std::move(owned));
+  };
+  {
+    CapturedTrace trace;
+    auto transport = transport_of("[1, 2, 3]");
+    auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
+    Refusing sink;
+    request.success_body = &sink;
+    ASSERT_TRUE(transport.RoundTrip(request).has_value());
+    EXPECT_EQ(sink.text, "[1") << "the sink is given nothing after it refused";
+    EXPECT_EQ(request.success_body, &sink);
+    EXPECT_NE(trace.Records().find("\r\n\r\n[1, 2, 3]\n"), std::string::npos) << trace.Records();
+  }
+  {
+    CapturedTrace trace;
+    auto transport = transport_of("[1]");
+    auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
+    Throwing sink;
+    request.success_body = &sink;
+    EXPECT_THROW((void)transport.RoundTrip(request), std::runtime_error);
+    EXPECT_EQ(request.success_body, &sink);
+  }
+  {
+    CapturedTrace trace;
+    auto transport = transport_of("");
+    auto request = Build(rest::NewRequest("GET", "https://api.example.com/list"));
+    Refusing sink;
+    request.success_body = &sink;
+    const auto response = transport.RoundTrip(request);
+    ASSERT_TRUE(response.has_value());
+    EXPECT_TRUE(response->body_streamed);
+    EXPECT_TRUE(RE2::PartialMatch(trace.Records(), R"(Elapsed: \d+ms\nHTTP/1.1 200\r\n\r\n\n$)"))
+        << trace.Records();
+  }
 }
 
 TEST(TraceTransportTest, TransportFailureLeavesOnlyTheRequestRecord) {
