@@ -51,20 +51,23 @@ TEST_F(ServiceBrokerPipeTest, AFileNameWithControlsIsShownVisible) {
   const std::string file = (home_ / name).string();
   struct Case {
     std::string what;
-    std::optional<std::string> contents;  // none: a directory of that name
+    std::optional<std::string> contents;  // none: no file of that name
+    bool directory;                       // a directory of that name instead
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"missing", std::nullopt, "File '" + shown + "' does not exist."},
-      {"UTF-16", std::string("\xFF\xFE{\0}\0", 6), "'" + shown + "' is UTF-16 text; save it as UTF-8."},
-      {"no JSON object", "[1]", "'" + shown + "' is not a valid JSON file."},
-      {"a directory", std::nullopt, "Could not open '" + shown + "'. Check your permission and try again."},
+      {"missing", std::nullopt, false, "File '" + shown + "' does not exist."},
+      {"UTF-16", std::string("\xFF\xFE{\0}\0", 6), false,
+       "'" + shown + "' is UTF-16 text; save it as UTF-8."},
+      {"no JSON object", "[1]", false, "'" + shown + "' is not a valid JSON file."},
+      {"a directory", std::nullopt, true,
+       "Could not open '" + shown + "'. Check your permission and try again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(file);
     if (c.contents) WriteFile(file, *c.contents);
-    if (c.what == "a directory") std::filesystem::create_directory(file);
+    if (c.directory) std::filesystem::create_directory(file);
     const auto r = RunCatalog({"service-broker-create", file});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FAILED\n" + c.message + "\n\n");
