@@ -63,22 +63,25 @@ struct Answer {
   std::string input;  // standard input, closed after it
   bool force;         // -f on the command line
   bool goesOn;
+  // What follows the question when the command goes no further: a line feed when the input
+  // ended before one, since the question then ends its line itself.
+  std::string questionEnd;
 };
 
 const Answer kAnswers[] = {
-    {"y", "y\n", false, true},
-    {"Y", "Y\n", false, true},
-    {"yes", "yes\n", false, true},
-    {"YES", "YES\n", false, true},
-    {"YesAmidBlanks", "  yes  \n", false, true},
-    {"n", "n\n", false, false},
-    {"no", "no\n", false, false},
-    {"EmptyLine", "\n", false, false},
-    {"yess", "yess\n", false, false},
-    {"EndOfInput", "", false, false},
-    {"YesWithoutLineFeed", "yes", false, false},
+    {"y", "y\n", false, true, ""},
+    {"Y", "Y\n", false, true, ""},
+    {"yes", "yes\n", false, true, ""},
+    {"YES", "YES\n", false, true, ""},
+    {"YesAmidBlanks", "  yes  \n", false, true, ""},
+    {"n", "n\n", false, false, ""},
+    {"no", "no\n", false, false, ""},
+    {"EmptyLine", "\n", false, false, ""},
+    {"yess", "yess\n", false, false, ""},
+    {"EndOfInput", "", false, false, "\n"},
+    {"YesWithoutLineFeed", "yes", false, false, "\n"},
     // -f asks nothing, so an answer waiting on standard input is never read.
-    {"ForcedDespiteNo", "n\n", true, true},
+    {"ForcedDespiteNo", "n\n", true, true, ""},
 };
 
 void PrintTo(const DestructiveCommand& command, std::ostream* os) { *os << command.name; }
@@ -99,9 +102,7 @@ TEST_P(DeleteConfirmationTest, OnlyYesOrForceSendsTheRequest) {
   EXPECT_EQ(r.err, "");
   const std::string question = "\n" + command.question + " (yes/no) > ";
   if (!answer.goesOn) {
-    // An input that ends before a line feed leaves the line to the question, which ends it.
-    const std::string line_end = answer.input.ends_with('\n') ? "" : "\n";
-    EXPECT_EQ(r.out, question + line_end);
+    EXPECT_EQ(r.out, question + answer.questionEnd);
     EXPECT_TRUE(service_->requests().empty());
     EXPECT_TRUE(command.exists(*service_));
     return;

@@ -46,7 +46,11 @@ class OfferdeskTest : public ::testing::Test {
         {"NO_PROXY", std::nullopt},
     };
     for (auto& [name, value] : env) base[name] = value;
-    return RunProcess(Binary(), args, base, input);
+    if (launcher_.empty()) return RunProcess(Binary(), args, base, input);
+    std::vector<std::string> launched(launcher_.begin() + 1, launcher_.end());
+    launched.push_back(Binary());
+    launched.insert(launched.end(), args.begin(), args.end());
+    return RunProcess(launcher_.front(), launched, base, input);
   }
 
   // The executable under test: the one built with these tests, or the program that
@@ -84,6 +88,9 @@ class OfferdeskTest : public ::testing::Test {
   }
 
   TempDir home_;
+  // When set, the program Run starts with its first arguments, and the executable's path and
+  // arguments after them: for standard streams set up as no pipe gives them (a shell closing one).
+  std::vector<std::string> launcher_;
 };
 
 }  // namespace offerdesk::testing

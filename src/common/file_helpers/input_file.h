@@ -27,8 +27,9 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
 // Reads standard input to its end with the same bound and the same answer, for a document given
 // as "-": a pipe until its writer closes it, a terminal until Ctrl-D (Ctrl-Z on Windows). On
 // Windows standard input is switched to binary mode first, so that its bytes arrive as they were
-// sent: no CR LF turned into LF, no ^Z taken for the end. Errors name "standard input".
-errors::Expected<InputFile> ReadStandardInput(std::size_t max_bytes);
+// sent: no CR LF turned into LF, no ^Z taken for the end. Errors call it `name` (in the user's
+// language, from the caller).
+errors::Expected<InputFile> ReadStandardInput(const std::string& name, std::size_t max_bytes);
 
 // Whether the file system reports the status of the path ReadInputFile would open, read the same
 // way; any error counts as absence, as for FileExists.

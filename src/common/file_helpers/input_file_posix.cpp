@@ -59,8 +59,8 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   return ReadBounded(fd.Get(), path, max_bytes);
 }
 
-errors::Expected<InputFile> ReadStandardInput(std::size_t max_bytes) {
-  return ReadBounded(STDIN_FILENO, "standard input", max_bytes);
+errors::Expected<InputFile> ReadStandardInput(const std::string& name, std::size_t max_bytes) {
+  return ReadBounded(STDIN_FILENO, name, max_bytes);
 }
 
 bool InputFileExists(const std::string& path) { return FileExists(path); }

@@ -44,9 +44,9 @@ errors::Expected<InputFile> ReadInputFile(const std::string& path, std::size_t m
   return ReadBounded(stream.get(), path, max_bytes);
 }
 
-errors::Expected<InputFile> ReadStandardInput(std::size_t max_bytes) {
+errors::Expected<InputFile> ReadStandardInput(const std::string& name, std::size_t max_bytes) {
   helpers::UseBinaryStandardInput();
-  return ReadBounded(stdin, "standard input", max_bytes);
+  return ReadBounded(stdin, name, max_bytes);
 }
 
 bool InputFileExists(const std::string& path) {

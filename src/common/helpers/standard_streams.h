@@ -2,6 +2,13 @@
 
 namespace offerdesk::common::helpers {
 
+// Opens the null device on each of standard input, output and error that the process was started
+// without (`<&-`). Called first thing, before anything opens a file: the lowest free descriptor
+// is the one a new file gets, so a file opened later (a trace file, read and written) would
+// otherwise be taken for standard input and read as a document, or written to as output.
+// Nothing to do on Windows, where a missing standard stream has no descriptor to hand out.
+void OpenMissingStandardStreams();
+
 // Makes standard output and standard error pass bytes through as written. The Windows C runtime
 // would turn every "\n" into "\r\n" otherwise, so the host, which reads the plug-in's output
 // as sent (the metadata, tables, messages), would see other bytes than on any other system.

@@ -7,11 +7,24 @@
 
 namespace offerdesk::common::helpers {
 
-void UseBinaryStandardStreams() {
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-  ::_setmode(::_fileno(stderr), _O_BINARY);
+namespace {
+
+// A stream the process was started without has no descriptor (_fileno gives a negative one),
+// and _setmode on that would end the process through the invalid-parameter handler.
+void UseBinaryMode(std::FILE* stream) {
+  const int fd = ::_fileno(stream);
+  if (fd >= 0) ::_setmode(fd, _O_BINARY);
 }
 
-void UseBinaryStandardInput() { ::_setmode(::_fileno(stdin), _O_BINARY); }
+}  // namespace
+
+void OpenMissingStandardStreams() {}
+
+void UseBinaryStandardStreams() {
+  UseBinaryMode(stdout);
+  UseBinaryMode(stderr);
+}
+
+void UseBinaryStandardInput() { UseBinaryMode(stdin); }
 
 }  // namespace offerdesk::common::helpers

@@ -6,6 +6,7 @@
 #include "common/helpers/visible_text.h"
 #include "common/json/json_reader.h"
 #include "common/orrivan/terminal/color.h"
+#include "common/orrivan/terminal/is_terminal.h"
 #include "common/orrivan/trace/mask_secrets.h"
 #include "plugin/i18n/i18n.h"
 
@@ -35,42 +36,48 @@ bool IsJsonText(std::string_view argument) {
 
 std::string PropertyName(std::string_view name) { return EntityNameColor(name); }
 
-// A document read from a file or from standard input (`source`, as typed with secrets masked, or
-// "standard input") that is not a JSON document: when its bytes are not UTF-8, what they look like
-// and what to do, since editors save UTF-16 or an 8-bit code page without saying so; otherwise that
-// it is no valid JSON. The messages that are about the bytes show the name with its controls made
-// visible.
-[[noreturn]] void FailNotValidFile(const std::string& source, std::string_view contents, UI& ui) {
-  const i18n::TemplateValues visible = {{"FileName", EntityNameColor(VisibleText(source))}};
+// A document that is not one: no JSON, or more than the limit. `shown` is its name as messages
+// show it (see ShownName).
+[[noreturn]] void FailNotValidFile(const std::string& shown, UI& ui) {
+  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", shown}}));
+}
+
+// A document read from a file or from standard input that is not a JSON document: when its bytes
+// are not UTF-8, what they look like and what to do, since editors save UTF-16 or an 8-bit code
+// page without saying so; otherwise that it is no valid JSON.
+[[noreturn]] void FailNotJson(const std::string& shown, std::string_view contents, UI& ui) {
+  const i18n::TemplateValues name = {{"FileName", shown}};
   switch (GuessTextEncoding(contents)) {
     case TextEncoding::kUTF16LE:
     case TextEncoding::kUTF16BE:
-      ui.Failed(T("'{{.FileName}}' is UTF-16 text; save it as UTF-8.", visible));
+      ui.Failed(T("'{{.FileName}}' is UTF-16 text; save it as UTF-8.", name));
     case TextEncoding::kEightBit:
       ui.Failed(
           T("'{{.FileName}}' is not UTF-8 text; it looks like Latin-1 or another 8-bit code page. "
             "Save it as UTF-8.",
-            visible));
+            name));
     case TextEncoding::kUTF8:
       break;
   }
-  ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", EntityNameColor(source)}}));
+  FailNotValidFile(shown, ui);
 }
 
-// The document from what was read of a file or of standard input, named as FailNotValidFile says.
-nlohmann::json DocumentFromInput(const common::file_helpers::InputFile& input, const std::string& source,
+// The document from what was read of a file or of standard input, named `shown` in messages.
+nlohmann::json DocumentFromInput(const common::file_helpers::InputFile& input, const std::string& shown,
                                  UI& ui) {
   // Beyond the limit nothing is looked at: the bytes read are only the start of the document.
-  if (!input.complete) {
-    ui.Failed(T("'{{.FileName}}' is not a valid JSON file.", {{"FileName", EntityNameColor(source)}}));
-  }
+  if (!input.complete) FailNotValidFile(shown, ui);
   auto parsed = common::json::Parse(input.contents);
-  if (!parsed) FailNotValidFile(source, input.contents, ui);
+  if (!parsed) FailNotJson(shown, input.contents, ui);
   // A document that is just null is an empty one.
   if (parsed->is_null()) return nlohmann::json::object();
-  if (!parsed->is_object()) FailNotValidFile(source, input.contents, ui);
+  if (!parsed->is_object()) FailNotJson(shown, input.contents, ui);
   return std::move(*parsed);
 }
+
+// A document's name as every message about it shows it, built once: its controls made visible (a
+// file name picked by a pattern may be someone else's), in the entity colour.
+std::string ShownName(std::string name) { return EntityNameColor(VisibleText(std::move(name))); }
 
 // A given list of visibilities, required or not: it must not be empty, and every element must be
 // a visibility.
@@ -100,29 +107,36 @@ nlohmann::json marshalJsonInCommand(const std::string& jsonStr, UI& ui) {
   }
 
   if (jsonStr == kStandardInputArgument) {
+    // A terminal would wait without a word and echo a pasted password: refused before reading.
+    if (common::terminal::isTerminal(0 /* standard input */)) {
+      ui.Failed(
+          T("Standard input is a terminal: pipe the document in, or give a file name (a file named '-' "
+            "as ./-)."));
+    }
     // Nothing else reads standard input during these commands, and nothing is left in it: a
     // question asked after this one would find its end and take it for a no.
-    const std::string source = "standard input";
-    auto read = common::file_helpers::ReadStandardInput(kMaxJsonFileBytes);
+    const std::string name = T("standard input");
+    const std::string shown = ShownName(name);
+    auto read = common::file_helpers::ReadStandardInput(name, kMaxJsonDocumentBytes);
     if (!read) {
-      ui.Failed(T("Could not open '{{.FileName}}'. Check your permission and try again.",
-                  {{"FileName", EntityNameColor(source)}}));
+      ui.Failed(
+          T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", shown}}));
     }
-    return DocumentFromInput(*read, source, ui);
+    return DocumentFromInput(*read, shown, ui);
   }
 
-  // A file name is taken exactly as typed, blanks included.
-  const std::string source = MaskSecretsInText(jsonStr);
-  const std::string fileName = EntityNameColor(source);
+  // A file name is taken exactly as typed, blanks included, and shown with the values of secret
+  // members masked.
+  const std::string shown = ShownName(MaskSecretsInText(jsonStr));
   if (!common::file_helpers::InputFileExists(jsonStr)) {
-    ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", fileName}}));
+    ui.Failed(T("File '{{.FileName}}' does not exist.", {{"FileName", shown}}));
   }
-  auto read = common::file_helpers::ReadInputFile(jsonStr, kMaxJsonFileBytes);
+  auto read = common::file_helpers::ReadInputFile(jsonStr, kMaxJsonDocumentBytes);
   if (!read) {
     ui.Failed(
-        T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", fileName}}));
+        T("Could not open '{{.FileName}}'. Check your permission and try again.", {{"FileName", shown}}));
   }
-  return DocumentFromInput(*read, source, ui);
+  return DocumentFromInput(*read, shown, ui);
 }
 
 void checkRequiredField(const nlohmann::json& payload, std::string_view fieldName, bool allowEmpty, UI& ui) {

@@ -17,7 +17,7 @@ namespace offerdesk::plugin::commands {
 
 // A broker document is a few kilobytes; a file or standard input beyond this is refused as not
 // valid JSON without being read whole (an endless device such as /dev/zero included).
-inline constexpr std::size_t kMaxJsonFileBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxJsonDocumentBytes = 16 * 1024 * 1024;
 
 // The argument that names standard input as the document: a password piped from a secret
 // manager stays out of the shell's history, the process list and the disk.
@@ -27,7 +27,9 @@ inline constexpr std::string_view kStandardInputArgument = "-";
 // removed, it begins with an opening brace directly followed by a double quote; standard input,
 // read to its end, when it is "-" (a file of that name is "./-"); otherwise the name of a file
 // holding the JSON. Standard input is read and checked as a file is, within the same limit, and
-// messages name it "standard input". The result is always a JSON object (a file holding null
+// messages name it "standard input"; a terminal there is refused before anything is read (it
+// would wait without a word and echo what is pasted). File names are shown with their controls
+// made visible. The result is always a JSON object (a file holding null
 // gives an empty one); duplicate members: the last one wins. In the failure messages the
 // argument is quoted as typed, with the values of secret members (the broker's password above
 // all) masked: terminal output ends up pasted into tickets. A document that is not UTF-8 is

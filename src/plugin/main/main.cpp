@@ -4,6 +4,7 @@
 #include "plugin/main/catalog_plugin.h"
 
 int main(int argc, char** argv) {
+  offerdesk::common::helpers::OpenMissingStandardStreams();
   offerdesk::common::helpers::UseBinaryStandardStreams();
   return offerdesk::plugin::main::Main(offerdesk::common::helpers::CommandLineArguments(argc, argv));
 }

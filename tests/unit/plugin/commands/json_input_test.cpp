@@ -67,7 +67,8 @@ TEST(MarshalJsonInCommandTest, TellsJsonTextFromAFileName) {
       {"{'name':'a'}", std::nullopt, "File '{'name':'a'}' does not exist."},
       {"{", std::nullopt, "File '{' does not exist."},
       {R"([{"name":"a"}])", std::nullopt, R"(File '[{"name":"a"}]' does not exist.)"},
-      {"{\n\"name\":\"a\"}", std::nullopt, "File '{\n\"name\":\"a\"}' does not exist."},
+      // Controls in a name are shown, never acted on.
+      {"{\n\"name\":\"a\"}", std::nullopt, "File '{\\n\"name\":\"a\"}' does not exist."},
       {"", std::nullopt, "File '' does not exist."},
       {" no-such-file.json ", std::nullopt, "File ' no-such-file.json ' does not exist."},
   };
@@ -214,7 +215,7 @@ TEST_F(MarshalJsonFileTest, NamesTheEncodingOfADocumentThatIsNotUTF8) {
     EXPECT_EQ(Load(path).failure, "'" + path + "'" + c.message);
   }
   // Beyond the size limit nothing is guessed: the bytes read are only the start.
-  const std::string huge = File("huge.json", "\xFF\xFE" + std::string(kMaxJsonFileBytes, ' '));
+  const std::string huge = File("huge.json", "\xFF\xFE" + std::string(kMaxJsonDocumentBytes, ' '));
   EXPECT_EQ(Load(huge).failure, "'" + huge + "' is not a valid JSON file.");
 }
 
@@ -257,9 +258,9 @@ TEST_F(MarshalJsonFileTest, MissingDirectoryAndUnreadableFiles) {
 
 TEST_F(MarshalJsonFileTest, RefusesAFileBeyondTheLimitWithoutReadingItWhole) {
   // Valid JSON, but far beyond any broker document.
-  const std::string path = File("huge.json", "{}" + std::string(kMaxJsonFileBytes, ' '));
+  const std::string path = File("huge.json", "{}" + std::string(kMaxJsonDocumentBytes, ' '));
   EXPECT_EQ(Load(path).failure, "'" + path + "' is not a valid JSON file.");
-  const std::string at_limit = File("at-limit.json", "{}" + std::string(kMaxJsonFileBytes - 2, ' '));
+  const std::string at_limit = File("at-limit.json", "{}" + std::string(kMaxJsonDocumentBytes - 2, ' '));
   EXPECT_EQ(Load(at_limit).payload, json::object());
 }
 

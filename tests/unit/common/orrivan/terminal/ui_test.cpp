@@ -148,11 +148,12 @@ TEST(UITest, ConfirmIsTrueOnlyForYes) {
   struct Case {
     std::string input;
     bool want;
+    std::string question_end;  // what follows the prompt sign: a line feed when the input gave none
   };
   const std::vector<Case> cases = {
-      {"y\n", true},   {"Y\n", true},           {"yes\n", true}, {"  YES \t\r\n", true}, {"yEs\n", true},
-      {"ye\n", false}, {"yes please\n", false}, {"n\n", false},  {"no\n", false},        {"\n", false},
-      {"", false},     {"yes", false},
+      {"y\n", true, ""},   {"Y\n", true, ""},   {"yes\n", true, ""},         {"  YES \t\r\n", true, ""},
+      {"yEs\n", true, ""}, {"ye\n", false, ""}, {"yes please\n", false, ""}, {"n\n", false, ""},
+      {"no\n", false, ""}, {"\n", false, ""},   {"", false, "\n"},           {"yes", false, "\n"},
   };
   for (const auto& c : cases) {
     Console console(c.input);
@@ -160,8 +161,8 @@ TEST(UITest, ConfirmIsTrueOnlyForYes) {
     const bool got = console.ui->Confirm("Really delete {}? (yes/no) ", "b1");
     const std::string question = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(got, c.want) << ::testing::PrintToString(c.input);
-    const std::string line_end = c.input.ends_with('\n') ? "" : "\n";
-    EXPECT_EQ(question, "\nReally delete b1? (yes/no) > " + line_end);
+    EXPECT_EQ(question, "\nReally delete b1? (yes/no) > " + c.question_end)
+        << ::testing::PrintToString(c.input);
   }
 }
 
