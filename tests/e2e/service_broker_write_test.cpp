@@ -68,6 +68,12 @@ std::string SeededBrokerDocument(const std::string& name, const std::string& mor
          more + "}";
 }
 
+// The seeded broker's document as an update sends it: with the name it had.
+const std::string kSeededUpdateOnTheWire =
+    R"({"auth_password":"pw-s3cret-2","auth_username":"broker-admin",)"
+    R"("broker_url":"https://data-broker.sandbox.example/v3","name":"sandbox-data-broker",)"
+    R"("originalName":"sandbox-data-broker","visibilities":[{"organization_name":"sandbox-org"}]})";
+
 const std::string kServerError =
     "A server error occurred while creating the service broker.\nCheck your JSON file or data, and try again "
     "later. If the problem continues, go to Support.";
@@ -179,11 +185,7 @@ TEST_F(ServiceBrokerWriteTest, UpdateSendsTheDocumentWithTheOriginalName) {
     EXPECT_EQ(CatalogRequests(), expected);
     const auto changes = Changes();
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(
-        changes[0].body,
-        R"({"auth_password":"pw-s3cret-2","auth_username":"broker-admin",)"
-        R"("broker_url":"https://data-broker.sandbox.example/v3","name":"sandbox-data-broker",)"
-        R"("originalName":"sandbox-data-broker","visibilities":[{"organization_name":"sandbox-org"}]})");
+    EXPECT_EQ(changes[0].body, kSeededUpdateOnTheWire);
   }
 }
 
@@ -372,11 +374,7 @@ TEST_F(ServiceBrokerWriteTest, DashReadsTheDocumentFromStandardInput) {
               "\n");
     changes = Changes();
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(
-        changes[0].body,
-        R"({"auth_password":"pw-s3cret-2","auth_username":"broker-admin",)"
-        R"("broker_url":"https://data-broker.sandbox.example/v3","name":"sandbox-data-broker",)"
-        R"("originalName":"sandbox-data-broker","visibilities":[{"organization_name":"sandbox-org"}]})");
+    EXPECT_EQ(changes[0].body, kSeededUpdateOnTheWire);
   }
 }
 
