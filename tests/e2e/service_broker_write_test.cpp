@@ -74,6 +74,15 @@ const std::string kSeededUpdateOnTheWire =
     R"("broker_url":"https://data-broker.sandbox.example/v3","name":"sandbox-data-broker",)"
     R"("originalName":"sandbox-data-broker","visibilities":[{"organization_name":"sandbox-org"}]})";
 
+// What an update of the seeded broker with --no-syndication prints.
+const std::string kSeededUpdatedNotSyndicated =
+    "Updating service broker 'sandbox-data-broker'...\n"
+    "OK\n"
+    "\n"
+    "Service broker 'sandbox-data-broker' was updated with the following warnings:\n"
+    "The change to broker 'sandbox-data-broker' was not syndicated to other regions.\n"
+    "\n";
+
 const std::string kServerError =
     "A server error occurred while creating the service broker.\nCheck your JSON file or data, and try again "
     "later. If the problem continues, go to Support.";
@@ -213,13 +222,7 @@ TEST_F(ServiceBrokerWriteTest, RenameNeedsAllowRenameAndMessagesNameTheOldBroker
         {"service-broker-update", "sandbox-data-broker", file, "--allow-rename", "--no-syndication"},
         layout.env);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Updating service broker 'sandbox-data-broker'...\n"
-              "OK\n"
-              "\n"
-              "Service broker 'sandbox-data-broker' was updated with the following warnings:\n"
-              "The change to broker 'sandbox-data-broker' was not syndicated to other regions.\n"
-              "\n");
+    EXPECT_EQ(r.out, kSeededUpdatedNotSyndicated);
     const auto changes = Changes();
     ASSERT_EQ(changes.size(), 1u);
     const std::string name = layout.name == "provisioning" ? "sandbox-data-broker" : "";
@@ -365,13 +368,7 @@ TEST_F(ServiceBrokerWriteTest, DashReadsTheDocumentFromStandardInput) {
     r = RunBroker({"service-broker-update", "sandbox-data-broker", "-", "--no-syndication"}, layout.env,
                   SeededBrokerDocument("sandbox-data-broker"));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Updating service broker 'sandbox-data-broker'...\n"
-              "OK\n"
-              "\n"
-              "Service broker 'sandbox-data-broker' was updated with the following warnings:\n"
-              "The change to broker 'sandbox-data-broker' was not syndicated to other regions.\n"
-              "\n");
+    EXPECT_EQ(r.out, kSeededUpdatedNotSyndicated);
     changes = Changes();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].body, kSeededUpdateOnTheWire);
