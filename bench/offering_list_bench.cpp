@@ -4,7 +4,9 @@
 // service-offerings table, and what service-offerings does now: the text fed in pieces as a
 // transport hands it on, each offering's summary put into the table as it is read.
 #include <memory>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -85,33 +87,50 @@ void BM_PrintTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintTable)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The pieces of 256 KiB a transport hands on, read into summaries that go into the table's
-// columns as they come; then the table printed.
+// Output that goes nowhere, as standard output to /dev/null: the table's writes cost their call.
+class NullBuffer final : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+using offerdesk::plugin::models::ServiceOfferingSummary;
+
+// Takes each summary as it is read: into the table, or nowhere.
+struct Rows final : offerdesk::common::json::decode::ElementSink<ServiceOfferingSummary> {
+  explicit Rows(offerdesk::common::terminal::Table* table) : table_(table) {}
+  void Take(ServiceOfferingSummary& o) override {
+    const auto& e = o.Entity;
+    if (table_ == nullptr) {
+      benchmark::DoNotOptimize(e.Label.data());
+      return;
+    }
+    table_->Add(e.Label, e.Provider, e.Version, e.IsActive ? "Yes" : "No", e.IsBindable ? "Yes" : "No",
+                e.IsPlanUpdateable ? "Yes" : "No", o.Metadata.Created, o.Metadata.Updated);
+  }
+  void Restart() override {
+    if (table_ != nullptr) table_->DropRows();
+  }
+  offerdesk::common::terminal::Table* table_;
+};
+
+// The pieces of 256 KiB a transport hands on, read into summaries as the client reads them (the
+// decoder's own reader); with state.range(1) = 1 they go into the table's columns as they come,
+// and the table is printed.
 void BM_SummariesIntoTable(benchmark::State& state) {
   const std::string body = OfferingList(static_cast<int>(state.range(0)));
-  using offerdesk::plugin::models::ServiceOfferingSummary;
-  struct Rows final : offerdesk::common::json::decode::ElementSink<ServiceOfferingSummary> {
-    explicit Rows(offerdesk::common::terminal::Table& table) : table_(table) {}
-    void Take(ServiceOfferingSummary& o) override {
-      const auto& e = o.Entity;
-      table_.Add(e.Label, e.Provider, e.Version, e.IsActive ? "Yes" : "No", e.IsBindable ? "Yes" : "No",
-                 e.IsPlanUpdateable ? "Yes" : "No", o.Metadata.Created, o.Metadata.Updated);
-    }
-    void Restart() override { table_.DropRows(); }
-    offerdesk::common::terminal::Table& table_;
-  };
+  const bool with_table = state.range(1) != 0;
   constexpr std::size_t kPiece = 256 * 1024;
-  std::size_t bytes = 0;
+  NullBuffer nowhere;
   for (auto _ : state) {
-    std::ostringstream out;
+    std::ostream out(&nowhere);
     auto table = offerdesk::common::terminal::NewPrintableTable(
         out, {"Label", "Provider", "Version", "Active", "Bindable", "Plan Updateable", "Created", "Updated"});
-    Rows rows(*table);
+    Rows rows(with_table ? table.get() : nullptr);
     offerdesk::plugin::models::ServiceOfferingStream<ServiceOfferingSummary> stream;
     stream.Resources.sink = &rows;
     const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(stream);
-    offerdesk::common::json::PushReader reader(*decoder,
-                                               offerdesk::common::json::PushReader::Mode::kFirstValue);
+    auto reader = decoder->NewReader(offerdesk::common::json::PushReader::Mode::kFirstValue);
     for (std::size_t at = 0; at < body.size(); at += kPiece) {
       if (!reader.Feed(std::string_view(body).substr(at, kPiece))) break;
     }
@@ -119,13 +138,16 @@ void BM_SummariesIntoTable(benchmark::State& state) {
       state.SkipWithError("decoding failed");
       return;
     }
-    table->Print();
-    bytes = out.str().size();
+    if (with_table) table->Print();
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * state.iterations());
-  state.counters["table_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SummariesIntoTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummariesIntoTable)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
