@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "common/helpers/visible_text.h"
@@ -116,6 +117,10 @@ struct Fault {
 // A record, map or list being filled.
 struct Frame {
   Slot slot;
+  // What it is, from its shape: read after every event.
+  bool object = false;  // a record or a map
+  bool map = false;
+  std::span<const Member> members;  // a record's
   // Its own step in the pointer: its key in the parent record, or its index in the parent list;
   // the whole answer has none.
   std::string_view key;
@@ -229,22 +234,21 @@ class StreamReader final : public StreamDecoder {
       return true;
     }
     Open(place);
-    if (place.shape->kind == Shape::Kind::kTextMap) place.shape->clear(frames_.back().slot.target);
+    if (place.shape->kind == Shape::Kind::kTextMap) place.shape->clear(Top().slot.target);
     return true;
   }
 
   [[gnu::always_inline]] bool key(std::string_view key) override {
     if (skip_ > 0) return true;
-    Frame& record = frames_.back();
-    if (record.slot.shape->kind == Shape::Kind::kTextMap) return MapKey(record, key), true;
-    const Members& members = *record.slot.shape->members;
-    const std::size_t ordinal = members.Find(key, record.next);
-    if (ordinal == members.list.size()) {
+    Frame& record = Top();
+    if (record.map) return MapKey(record, key), true;
+    const std::size_t ordinal = Members::Find(record.members, key, record.next);
+    if (ordinal == record.members.size()) {
       record.member = MemberSlot{};
       return true;
     }
     record.next = ordinal + 1;
-    const Member& found = members.list[ordinal];
+    const Member& found = record.members[ordinal];
     void* const field = static_cast<char*>(record.slot.target) + found.offset;
     // Filled in place, field by field: this runs for every key of a long list.
     MemberSlot& member = record.member;
@@ -272,10 +276,9 @@ class StreamReader final : public StreamDecoder {
       skip_ = 1;
       return true;
     }
-    const std::size_t expected =
-        place.list == nullptr && !frames_.empty() ? frames_.back().member.expected_length : 0;
+    const std::size_t expected = place.list == nullptr && depth_ != 0 ? Top().member.expected_length : 0;
     Open(place);
-    const Slot list = frames_.back().slot;
+    const Slot list = Top().slot;
     list.shape->clear(list.target);
     if (expected > 0 && list.shape->reserve != nullptr) {
       try {
@@ -302,17 +305,19 @@ class StreamReader final : public StreamDecoder {
 
   void Discard() override {
     root_.shape->clear(root_.target);
-    frames_.clear();
+    depth_ = 0;
     skip_ = 0;
     error_.reset();
   }
 
  private:
+  Frame& Top() { return frames_[depth_ - 1]; }
+
   // Where the value of the event now read goes; an element takes the list's next index.
   [[gnu::always_inline]] Place Next() {
-    if (frames_.empty()) return Place{root_.shape, root_.target, nullptr};
-    Frame& top = frames_.back();
-    if (IsObject(*top.slot.shape)) return Place{top.member.slot.shape, top.member.slot.target};
+    if (depth_ == 0) return Place{root_.shape, root_.target, nullptr};
+    Frame& top = Top();
+    if (top.object) return Place{top.member.slot.shape, top.member.slot.target};
     ++top.next;
     return Place{top.slot.shape->element, nullptr, &top};
   }
@@ -329,9 +334,8 @@ class StreamReader final : public StreamDecoder {
   // A repeated key: the later value counts alone.
   static void Forget(Frame& frame, const MemberSlot& member) {
     member.slot.shape->clear(member.slot.target);
-    const bool map = frame.slot.shape->kind == Shape::Kind::kTextMap;
     std::erase_if(frame.faults, [&](const Fault& fault) {
-      return fault.ordinal == member.ordinal && (!map || fault.key == member.key);
+      return fault.ordinal == member.ordinal && (!frame.map || fault.key == member.key);
     });
   }
 
@@ -355,11 +359,27 @@ class StreamReader final : public StreamDecoder {
     if (list.slot.shape->done != nullptr) list.slot.shape->done(list.slot.target);
   }
 
+  // A record, map or list begins at `place`. The frames are kept from one container to the next
+  // (their fault lists keep their room): a long list opens three or four for every element.
   void Open(Place& place) {
-    Frame frame;
-    frame.slot = Slot{place.shape, Target(place)};
-    if (!frames_.empty()) {
-      const Frame& parent = frames_.back();
+    void* const target = Target(place);
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_];
+    frame.slot = Slot{place.shape, target};
+    frame.object = IsObject(*place.shape);
+    frame.map = place.shape->kind == Shape::Kind::kTextMap;
+    frame.members = place.shape->kind == Shape::Kind::kRecord
+                        ? std::span<const Member>(place.shape->members->list)
+                        : std::span<const Member>();
+    frame.key = {};
+    frame.index = 0;
+    frame.step = Frame::Step::kNone;
+    frame.member = MemberSlot{};
+    frame.seen = 0;
+    frame.next = 0;
+    frame.faults.clear();
+    if (depth_ != 0) {
+      const Frame& parent = frames_[depth_ - 1];
       if (place.list != nullptr) {
         frame.step = Frame::Step::kIndex;
         frame.index = parent.next - 1;
@@ -368,7 +388,7 @@ class StreamReader final : public StreamDecoder {
         frame.key = parent.member.key;
       }
     }
-    frames_.push_back(std::move(frame));
+    ++depth_;
   }
 
   // The end of a record or list, or of a value passed over: what went wrong inside goes to the
@@ -380,30 +400,29 @@ class StreamReader final : public StreamDecoder {
     }
     std::optional<std::string> error;
     {
-      Frame& done = frames_.back();
+      Frame& done = Top();
       const auto first = std::min_element(done.faults.begin(), done.faults.end(),
                                           [](const Fault& a, const Fault& b) { return a.Before(b); });
       if (first != done.faults.end()) error = std::move(first->message);
     }
-    const std::size_t index = frames_.back().index;
-    const bool element = frames_.back().step == Frame::Step::kIndex;
-    frames_.pop_back();
+    const std::size_t index = Top().index;
+    const bool element = Top().step == Frame::Step::kIndex;
+    --depth_;
     if (error) Report(std::move(*error), index);
-    if (element) ElementDone(frames_.back());
+    if (element) ElementDone(Top());
   }
 
   // Records the error of the value at the current place: the whole answer's, or a member's or an
   // element's of the innermost record or list (a list keeps its first element's only).
   void Report(std::string message, std::size_t element_index) {
-    if (frames_.empty()) {
+    if (depth_ == 0) {
       error_ = std::move(message);
       return;
     }
-    Frame& top = frames_.back();
-    if (IsObject(*top.slot.shape)) {
-      const bool map = top.slot.shape->kind == Shape::Kind::kTextMap;
+    Frame& top = Top();
+    if (top.object) {
       top.faults.push_back(
-          Fault{top.member.ordinal, map ? top.member.key : std::string_view(), std::move(message)});
+          Fault{top.member.ordinal, top.map ? top.member.key : std::string_view(), std::move(message)});
     } else if (top.faults.empty()) {
       top.faults.push_back(Fault{element_index, {}, std::move(message)});
     }
@@ -415,14 +434,14 @@ class StreamReader final : public StreamDecoder {
     const bool found_number =
         found == Type::number_integer || found == Type::number_unsigned || found == Type::number_float;
     std::string pointer;
-    for (const Frame& frame : frames_) {
+    for (const Frame& frame : std::span(frames_).first(depth_)) {
       if (frame.step == Frame::Step::kKey) AppendPointerStep(pointer, frame.key);
       if (frame.step == Frame::Step::kIndex) AppendPointerStep(pointer, frame.index);
     }
     std::size_t element_index = 0;
     std::string_view key;
-    if (!frames_.empty()) {
-      const Frame& top = frames_.back();
+    if (depth_ != 0) {
+      const Frame& top = Top();
       if (place.list != nullptr) {
         element_index = top.next - 1;
         AppendPointerStep(pointer, element_index);
@@ -439,7 +458,10 @@ class StreamReader final : public StreamDecoder {
 
   Slot root_;
   MismatchText text_;
+  // The open records, maps and lists, innermost last: the first depth_ frames (the others are
+  // kept for their room).
   std::vector<Frame> frames_;
+  std::size_t depth_ = 0;
   // The depth of the value being passed over inside the current place; 0 when none.
   std::size_t skip_ = 0;
   std::optional<std::string> error_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -117,10 +118,12 @@ struct Member {
 struct Members {
   std::vector<Member> list;
 
-  // The index of the member called `key`, or list.size() for a key the record does not read.
-  // Looked for from `from` on first, round to the start: an answer gives its members in the same
-  // order object after object, so the next key is most often the member after the last one.
-  [[gnu::always_inline]] std::size_t Find(std::string_view key, std::size_t from) const {
+  // The index of the member called `key` among `list`, or list.size() for a key the record does
+  // not read. Looked for from `from` on first, round to the start: an answer gives its members in
+  // the same order object after object, so the next key is most often the member after the last
+  // one.
+  [[gnu::always_inline]] static std::size_t Find(std::span<const Member> list, std::string_view key,
+                                                 std::size_t from) {
     const std::size_t n = list.size();
     if (from >= n) from = 0;
     for (std::size_t i = from; i < n; ++i) {
@@ -262,11 +265,26 @@ struct ShapeOfRecord {
   static const Shape& Get() {
     static const Members members = MembersOf<R>();
     // Back to the empty value member by member, each as its shape says: the room its texts and
-    // lists took is kept for what comes next, and so is the sink of an Each member.
+    // lists took is kept for what comes next, and so is the sink of an Each member. A member only
+    // checked holds nothing; texts and yes/noes are emptied here (this runs for every element of
+    // a long list).
     static const Shape shape{Shape::Kind::kRecord,
                              [](void* target) {
-                               for (const Member& member : members.list)
-                                 member.shape->clear(static_cast<char*>(target) + member.offset);
+                               for (const Member& member : members.list) {
+                                 if (!member.shape->keeps) continue;
+                                 void* const field = static_cast<char*>(target) + member.offset;
+                                 switch (member.shape->kind) {
+                                   case Shape::Kind::kString:
+                                     static_cast<std::string*>(field)->clear();
+                                     break;
+                                   case Shape::Kind::kBool:
+                                     *static_cast<bool*>(field) = false;
+                                     break;
+                                   default:
+                                     member.shape->clear(field);
+                                     break;
+                                 }
+                               }
                              },
                              nullptr,
                              nullptr,
