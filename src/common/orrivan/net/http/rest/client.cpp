@@ -28,7 +28,8 @@ std::optional<errors::Error> Named(const http::HttpResponse& res, const ErrorRec
 SuccessBody::SuccessBody(const ResponseTarget& target) : target_(target) {
   if (const auto* decoder = std::get_if<std::unique_ptr<json::StreamDecoder>>(&target.get());
       decoder != nullptr && *decoder != nullptr) {
-    reader_ = std::make_unique<json::PushReader>((*decoder)->NewReader(json::PushReader::Mode::kFirstValue));
+    reader_ =
+        std::make_unique<json::ReaderThread>((*decoder)->NewReader(json::PushReader::Mode::kFirstValue));
   }
 }
 
@@ -67,7 +68,9 @@ errors::Expected<void> SuccessBody::Finish() {
 }
 
 void SuccessBody::Abandon() {
-  if (reader_ && taken_) std::get<std::unique_ptr<json::StreamDecoder>>(target_.get())->Discard();
+  if (!reader_) return;
+  reader_->Stop();
+  if (taken_) std::get<std::unique_ptr<json::StreamDecoder>>(target_.get())->Discard();
 }
 
 Outcome Outcome::Failed(errors::Error error, std::optional<http::HttpResponse> response) {

@@ -9,6 +9,7 @@
 
 #include "common/json/json_decode.h"
 #include "common/json/push_reader.h"
+#include "common/json/reader_thread.h"
 #include "common/json/stream_decoder.h"
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/header.h"
@@ -146,8 +147,8 @@ class SuccessBody final : public http::BodySink {
 
  private:
   const ResponseTarget& target_;
-  std::unique_ptr<json::PushReader> reader_;  // for a record
-  std::optional<errors::Error> error_;        // an output stream that failed
+  std::unique_ptr<json::ReaderThread> reader_;  // for a record
+  std::optional<errors::Error> error_;          // an output stream that failed
   bool taken_ = false;
 };
 
