@@ -1,6 +1,7 @@
 // service-offerings, service-offering and service-offering-delete against the local catalog
 // service: the list with and without descriptions, the detail of one offering, deletion, what
 // the user reads when the service fails, and the list in Japanese.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,30 @@ TEST_F(ServiceOfferingsTest, ServerErrorsFailWithTheirTextAndStatusOne) {
     EXPECT_EQ(r.out, c.out);
   }
   EXPECT_EQ(service_->catalog().offering_count(), 12u) << "nothing was deleted";
+}
+
+// A list far longer than what is read on the thread that receives it: every offering, in the
+// service's order; cut short, it fails as a short one does, and none of it is printed.
+TEST_F(ServiceOfferingsTest, ALongListIsListedWholeAndOneCutShortFails) {
+  constexpr int kGenerated = 5000;
+  service_->catalog().Seed(kGenerated);
+  const auto r = RunCatalog({"service-offerings"});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> generated;
+  for (std::size_t at = 0; (at = r.out.find("\nbench-service-", at)) != std::string::npos; ++at)
+    generated.push_back(r.out.substr(at + 1, r.out.find(' ', at) - at - 1));
+  ASSERT_EQ(generated.size(), static_cast<std::size_t>(kGenerated));
+  EXPECT_EQ(generated.front(), "bench-service-00001");
+  EXPECT_EQ(generated.back(), "bench-service-05000");
+  EXPECT_TRUE(std::is_sorted(generated.begin(), generated.end()));
+  EXPECT_TRUE(r.out.ends_with("\n\n")) << r.out.substr(r.out.size() - 200);
+
+  service_->SetFault(tools::Fault{tools::FaultKind::kCut});
+  const auto cut = RunCatalog({"service-offerings"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.out.find("the connection closed before the whole answer arrived"), std::string::npos)
+      << cut.out;
+  EXPECT_EQ(cut.out.find("bench-service-"), std::string::npos);
 }
 
 TEST_F(ServiceOfferingsTest, WrongArgumentCountsSendNothing) {
