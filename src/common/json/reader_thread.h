@@ -26,7 +26,7 @@ namespace offerdesk::common::json {
 class ReaderThread {
  public:
   static constexpr std::size_t kOnCallersThread = 1024 * 1024;
-  static constexpr std::size_t kPartSize = 128 * 1024;
+  static constexpr std::size_t kPartSize = 64 * 1024;
 
   explicit ReaderThread(PushReader reader);
   ~ReaderThread();
