@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "${COMMAND_NAME}";
 
-// Set at start-up and read afterwards, on the program's one thread.
+// Set at start-up and read afterwards on the main thread (a reader thread never uses it).
 std::optional<std::string>& Name() {
   static std::optional<std::string> name;
   return name;

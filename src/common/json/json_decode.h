@@ -60,7 +60,9 @@ struct Checked {
   bool operator==(const Checked&) const = default;
 };
 
-// Where the elements of a list read one at a time (Each) go.
+// Where the elements of a list read one at a time (Each) go. Take and Restart run where the
+// reader's events run, which for a long answer is a thread of its own (json::ReaderThread): they
+// touch only the sink's own state until the reading is over.
 template <class T>
 class ElementSink {
  public:
@@ -273,6 +275,8 @@ struct ShapeOfRecord {
                                for (const Member& member : members.list) {
                                  if (!member.shape->keeps) continue;
                                  void* const field = static_cast<char*>(target) + member.offset;
+                                 // As ShapeOf<std::string>() and ShapeOf<bool>() clear
+                                 // them: a kept text is a std::string, a kept yes/no a bool.
                                  switch (member.shape->kind) {
                                    case Shape::Kind::kString:
                                      static_cast<std::string*>(field)->clear();

@@ -1,59 +1,90 @@
 #include "common/json/reader_thread.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 namespace offerdesk::common::json {
+
+namespace {
+
+errors::Expected<void> StoppedReading() { return errors::Fail("the reading was stopped"); }
+
+}  // namespace
 
 ReaderThread::ReaderThread(PushReader reader) : reader_(std::move(reader)) {}
 
 ReaderThread::~ReaderThread() { Stop(); }
 
 void ReaderThread::Stop() {
+  stopped_here_ = true;
   {
     const std::lock_guard lock(mutex_);
     stopped_ = true;
   }
   changed_.notify_all();
-  Join();
+  if (thread_.joinable()) thread_.join();
 }
 
 errors::Expected<void> ReaderThread::Feed(std::string_view piece) {
-  if (!started_ && (fed_ + piece.size() <= kOnCallersThread || !Start())) {
+  if (stopped_here_) return StoppedReading();
+  if (!started_ &&
+      (fed_ + piece.size() <= kOnCallersThread || piece.size() >= kOnCallersThread || !Start())) {
     fed_ += piece.size();
-    return reader_.Feed(piece);
+    auto read = reader_.Feed(piece);
+    if (!read) failed_ = true;
+    return read;
   }
-  // Pieces are gathered into parts of about kPartSize: a transport may hand on a few kilobytes at
-  // a time, and each hand-over may wake the other thread.
-  while (!piece.empty()) {
-    if (filling_ == nullptr) {
-      auto slot = Free();
-      if (!slot) return errors::Fail(slot.error());
-      filling_ = &parts_[*slot];
-      filling_->clear();
+  if (Failed()) return Failure();
+  {
+    std::unique_lock lock(mutex_);
+    while (!piece.empty()) {
+      if (filling_ == nullptr) {
+        changed_.wait(lock, [&] { return waiting_ < 2 || over_; });
+        if (over_) {
+          lock.unlock();
+          return Failure();
+        }
+        // The buffer after those waiting: the thread reads only those.
+        filling_ = &parts_[(next_read_ + waiting_) % 2];
+        filling_->clear();
+      }
+      // Gathered with the lock held: the thread takes a buffer part-filled when it has nothing
+      // else to read.
+      const std::string_view part = piece.substr(0, kPartSize - std::min(kPartSize, filling_->size()));
+      filling_->append(part);
+      piece.remove_prefix(part.size());
+      if (filling_->size() >= kPartSize) {
+        filling_ = nullptr;
+        ++waiting_;
+      }
     }
-    const std::size_t room = kPartSize > filling_->size() ? kPartSize - filling_->size() : 0;
-    const std::string_view part = piece.substr(0, room);
-    filling_->append(part);
-    piece.remove_prefix(part.size());
-    if (filling_->size() >= kPartSize) Hand();
   }
+  changed_.notify_all();
   return {};
 }
 
-errors::Expected<void> ReaderThread::Finish() {
-  if (!thread_.joinable()) {
-    if (exception_) std::rethrow_exception(std::exchange(exception_, nullptr));
-    return reader_.Finish();
-  }
-  if (filling_ != nullptr) Hand();
+errors::Expected<void> ReaderThread::Drain() {
+  if (stopped_here_) return StoppedReading();
+  if (!started_) return failed_ ? Failure() : errors::Expected<void>();
   {
-    const std::lock_guard lock(mutex_);
-    ended_ = true;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return (waiting_ == 0 && filling_ == nullptr) || over_; });
   }
-  changed_.notify_all();
-  Join();
-  if (exception_) std::rethrow_exception(std::exchange(exception_, nullptr));
+  return Failure();
+}
+
+errors::Expected<void> ReaderThread::Finish() {
+  if (stopped_here_) return StoppedReading();
+  if (started_) {
+    {
+      const std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    if (exception_) std::rethrow_exception(exception_);
+  }
   return reader_.Finish();
 }
 
@@ -70,74 +101,52 @@ bool ReaderThread::Start() {
   return true;
 }
 
-errors::Expected<std::size_t> ReaderThread::Free() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return waiting_ < 2 || over_; });
-  if (over_) {
-    lock.unlock();
-    if (auto failure = Failure(); !failure) return errors::Fail(failure.error());
-    return errors::Fail("the reader stopped");
-  }
-  // The buffer after those waiting: the thread reads only those.
-  return (next_read_ + waiting_) % 2;
-}
-
-void ReaderThread::Hand() {
-  filling_ = nullptr;
-  {
-    const std::lock_guard lock(mutex_);
-    ++waiting_;
-  }
-  changed_.notify_all();
-}
-
 void ReaderThread::Run() {
+  std::unique_lock lock(mutex_);
   while (true) {
-    std::size_t slot = 0;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return waiting_ > 0 || ended_ || stopped_; });
-      if (stopped_ || waiting_ == 0) break;
-      slot = next_read_;
+    changed_.wait(lock, [&] { return waiting_ > 0 || filling_ != nullptr || ended_ || stopped_; });
+    if (stopped_) break;
+    if (waiting_ == 0) {
+      if (filling_ == nullptr) break;  // the end, and all is read
+      // Nothing else to read: the buffer being filled is taken as it stands.
+      filling_ = nullptr;
+      waiting_ = 1;
     }
+    const std::string& part = parts_[next_read_];
+    lock.unlock();
     errors::Expected<void> read;
     std::exception_ptr exception;
     try {
-      read = reader_.Feed(parts_[slot]);
+      read = reader_.Feed(part);
     } catch (...) {
       exception = std::current_exception();
     }
-    {
-      const std::lock_guard lock(mutex_);
-      next_read_ = (next_read_ + 1) % 2;
-      --waiting_;
+    lock.lock();
+    next_read_ = (next_read_ + 1) % 2;
+    --waiting_;
+    if (exception || !read) {
       if (exception) {
         exception_ = exception;
-        break;
-      }
-      if (!read) {
+      } else {
         error_ = std::move(read.error());
-        break;
       }
+      failed_ = true;
+      break;
     }
     changed_.notify_all();
   }
-  {
-    const std::lock_guard lock(mutex_);
-    over_ = true;
-  }
+  over_ = true;
+  lock.unlock();
   changed_.notify_all();
 }
 
 errors::Expected<void> ReaderThread::Failure() {
+  if (!started_) return reader_.Feed({});  // the reader's own error, kept
   const std::lock_guard lock(mutex_);
   if (exception_) std::rethrow_exception(exception_);
   if (error_) return errors::Fail(*error_);
+  if (over_) return StoppedReading();
   return {};
-}
-
-void ReaderThread::Join() {
-  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace offerdesk::common::json

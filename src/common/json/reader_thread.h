@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -16,13 +17,17 @@ namespace offerdesk::common::json {
 
 // A PushReader that reads a long text on a thread of its own, so that reading one piece and
 // receiving the next go on at once. The first kOnCallersThread bytes are read on the caller's
-// thread, as by the reader itself: a short answer costs no thread. After them, Feed copies the
-// piece (in parts of at most kPartSize) into one of two buffers and returns; it waits only while
-// both wait to be read. What the reader finds is known a piece or two late: Feed fails once the
-// reader has failed on an earlier piece, and Finish waits for the last piece and returns what the
-// reader's Finish returns. The handler's events run on the reader's thread until Finish (or the
-// destructor) returns: until then the caller must not touch what they fill. A thread that cannot
-// be started leaves the reading on the caller's thread.
+// thread, as by the reader itself: a short answer costs no thread; so is a piece that large on its
+// own (a text held whole gains nothing from a thread). After them, Feed gathers the pieces into
+// two buffers of kPartSize and hands each to the thread when it is full, or at once when the
+// thread has nothing to read; it waits only while both buffers wait to be read.
+//
+// What the reader finds is known later than with the reader itself: Failed tells at any time,
+// Feed fails with the reader's error from the next piece on, Drain waits until everything fed so
+// far is read, and Finish waits for the last piece and returns what the reader's Finish returns.
+// The handler's events run on the reader's thread until Drain, Finish, Stop or the destructor
+// returns: until then the caller must not touch what they fill. A thread that cannot be started
+// leaves the reading on the caller's thread.
 class ReaderThread {
  public:
   static constexpr std::size_t kOnCallersThread = 1024 * 1024;
@@ -37,8 +42,12 @@ class ReaderThread {
   errors::Expected<void> Feed(std::string_view piece);
   // The text has ended (PushReader::Finish), once everything fed is read.
   errors::Expected<void> Finish();
-  // Stops the thread, if one reads: what it had not read yet is dropped, and the handler hears of
-  // nothing more. The destructor stops it too.
+  // Everything fed so far is read: the reader's error, if it failed on it. The text may go on.
+  errors::Expected<void> Drain();
+  // Whether the reader has failed on what it read so far; safe to ask while it reads.
+  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+  // Ends the reading: what was not read yet is dropped, and the handler hears of nothing more;
+  // Feed and Finish fail from then on. The destructor stops it too.
   void Stop();
 
  private:
@@ -48,22 +57,26 @@ class ReaderThread {
   errors::Expected<std::size_t> Free();
   // Hands the buffer being filled to the thread.
   void Hand();
+  // Whether the thread waits for a part to read (with the lock held).
+  bool Idle() const { return waiting_ == 0; }
   // The thread's loop: reads the parts as they come, until the end, a failure or a stop.
   void Run();
   // The reader's failure as the caller sees it (an exception is thrown again on its thread).
   errors::Expected<void> Failure();
-  // Waits for the thread to end.
-  void Join();
+  // Hands what is gathered over, then waits until the thread has read it all or ended.
+  void WaitForTheRest();
 
   PushReader reader_;
   std::size_t fed_ = 0;  // bytes read on the caller's thread
   bool started_ = false;
   bool on_callers_thread_ = false;  // no thread could be started
+  bool stopped_here_ = false;       // Stop was called
 
   std::thread thread_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
-  // The two buffers: `waiting_` of them hold a part to read, the oldest at `next_read_`.
+  // The two buffers: `waiting_` of them hold a part to read (the one being read included), the
+  // oldest at `next_read_`.
   std::string parts_[2];
   std::size_t next_read_ = 0;
   std::size_t waiting_ = 0;
@@ -71,6 +84,7 @@ class ReaderThread {
   bool ended_ = false;              // no more parts come; the thread ends once it has read the last
   bool stopped_ = false;            // the thread ends at once
   bool over_ = false;               // the thread has ended (a failure, the end, or a stop)
+  std::atomic<bool> failed_ = false;
   std::optional<errors::Error> error_;
   std::exception_ptr exception_;
 };

@@ -32,7 +32,8 @@ inline constexpr std::string_view kConsoleApiEndpointConfigKey = "ConsoleApiEndp
 
 // Where the offerings of the list go, one at a time, when it is read as it arrives
 // (ReadServiceOfferings). Take gets each offering in server order; Restart says that those taken
-// so far count for nothing (the answer repeated its list, and the later one counts alone).
+// so far count for nothing (the answer repeated its list, and the later one counts alone). Both
+// may run on the thread a long answer is read on: a sink touches only its own state.
 template <class Offering>
 using OfferingSink = common::json::decode::ElementSink<Offering>;
 

@@ -13,7 +13,7 @@ namespace offerdesk::common::terminal {
 
 namespace {
 
-// Set at start-up and read afterwards, on the program's one thread.
+// Set at start-up and read afterwards on the main thread (a reader thread never uses it).
 CommandHelpPrinter& commandHelpPrinter() {
   static CommandHelpPrinter printer;
   return printer;

@@ -41,7 +41,7 @@ std::unique_ptr<Printer> NewStreamLogger(std::ostream& out) {
 
 namespace {
 
-// Set by the run's set-up and read afterwards, on the program's one thread.
+// Set by the run's set-up and read afterwards on the main thread (a reader thread never uses it).
 std::unique_ptr<Printer>& slot() {
   static std::unique_ptr<Printer> logger = std::make_unique<NullLogger>();
   return logger;

@@ -1,7 +1,8 @@
 #include "common/json/reader_thread.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -33,39 +34,47 @@ std::string LongText(std::size_t records) {
 }
 
 // What a reading came to, fed as a transport feeds it: pieces of pseudo-random sizes until a piece
-// fails, then the end.
+// fails, then the end; and where the first piece that failed began.
 struct Outcome {
   std::string events;
   std::string error;  // empty: none
-
-  bool operator==(const Outcome&) const = default;
+  std::size_t refused_at = std::string::npos;
 };
 
 template <class Reader>
 Outcome Fed(Reader& reader, const EventRecorder& recorder, std::string_view text, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<std::size_t> size(1, 48 * 1024);
-  while (!text.empty()) {
-    const std::string_view piece = text.substr(0, size(random));
-    text.remove_prefix(piece.size());
-    if (!reader.Feed(piece)) break;
+  Outcome outcome;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view piece = text.substr(at, size(random));
+    if (!reader.Feed(piece)) {
+      outcome.refused_at = at;
+      break;
+    }
+    at += piece.size();
   }
   const auto finished = reader.Finish();
-  return Outcome{recorder.log(), finished ? "" : finished.error().Message()};
+  outcome.events = recorder.log();
+  outcome.error = finished ? "" : finished.error().Message();
+  return outcome;
 }
 
-Outcome ByReader(std::string_view text, std::uint32_t seed, std::size_t throw_at = 0) {
-  EventRecorder recorder(0, throw_at);
+Outcome ByReader(std::string_view text, std::uint32_t seed, std::size_t decline_at, std::size_t throw_at) {
+  EventRecorder recorder(decline_at, throw_at);
   PushReader reader(recorder, Mode::kFirstValue);
   return Fed(reader, recorder, text, seed);
 }
 
-Outcome ByThread(std::string_view text, std::uint32_t seed, std::size_t throw_at = 0) {
-  EventRecorder recorder(0, throw_at);
+Outcome ByThread(std::string_view text, std::uint32_t seed, std::size_t decline_at, std::size_t throw_at) {
+  EventRecorder recorder(decline_at, throw_at);
   ReaderThread reader(PushReader(recorder, Mode::kFirstValue));
   return Fed(reader, recorder, text, seed);
 }
 
+// The same events and the same error as the reader fed directly; a refusal comes later, but no
+// later than the two buffers and the one being filled allow: a transport does not go on taking a
+// body that was refused long before.
 TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
   const std::string whole = LongText(20000);
   ASSERT_GT(whole.size(), 2 * ReaderThread::kOnCallersThread - ReaderThread::kOnCallersThread / 4);
@@ -77,6 +86,7 @@ TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
   struct Case {
     const char* name;
     std::string text;
+    std::size_t decline_at = 0;
     std::size_t throw_at = 0;
   };
   const std::vector<Case> cases = {
@@ -84,18 +94,25 @@ TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
       {"short", R"({"a":[1,2,{"b":"c"}]})"},
       {"cut short", whole.substr(0, whole.size() - 5)},
       {"syntax error before the thread", broken_at(1000, "}}")},
-      {"syntax error on the thread", broken_at(whole.size() - 1000, "}}")},
-      {"control character on the thread", broken_at(whole.size() / 2, "\"\x01\"")},
+      {"syntax error on the thread", broken_at(whole.size() - 100000, "}}")},
+      {"control character on the thread", broken_at(whole.size() / 2 + 300000, "\"\x01\"")},
       {"what follows the first value is ignored", whole + "[garbage"},
-      {"the handler gives up on the thread", whole, 250000},
+      {"the handler declines on the thread", whole, 250000},
+      {"the handler gives up on the thread", whole, 0, 250000},
   };
   std::uint32_t seed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome expected = ByReader(c.text, ++seed, c.throw_at);
-    const Outcome got = ByThread(c.text, seed, c.throw_at);
+    const Outcome expected = ByReader(c.text, ++seed, c.decline_at, c.throw_at);
+    const Outcome got = ByThread(c.text, seed, c.decline_at, c.throw_at);
     EXPECT_EQ(got.error, expected.error);
     EXPECT_TRUE(got.events == expected.events) << "the events differ";
+    if (expected.refused_at == std::string::npos) {
+      EXPECT_EQ(got.refused_at, std::string::npos);
+    } else {
+      EXPECT_GE(got.refused_at, expected.refused_at);
+      EXPECT_LE(got.refused_at, expected.refused_at + 48 * 1024 + 3 * ReaderThread::kPartSize);
+    }
   }
 }
 
@@ -115,13 +132,11 @@ class ThreadNotes final : public EventHandler {
   bool end_array() override { return Note(); }
 
   std::vector<std::thread::id> threads;
-  std::atomic<std::size_t> events = 0;
 
  private:
   bool Note() {
     if (threads.empty() || threads.back() != std::this_thread::get_id())
       threads.push_back(std::this_thread::get_id());
-    ++events;
     return true;
   }
 };
@@ -143,22 +158,49 @@ TEST(ReaderThreadTest, AShortTextIsReadOnTheCallersThreadALongOneOnItsOwn) {
   EXPECT_NE(long_text[1], caller);
 }
 
+// Once Stop returns, the handler hears nothing more (it may go: a thread still reading would use it
+// after its end, which the address sanitizer reports), and the reading fails from then on.
 TEST(ReaderThreadTest, StopEndsTheReadingAtOnce) {
-  ThreadNotes notes;
   const std::string text = LongText(60000);
-  {
-    ReaderThread reader(PushReader(notes, Mode::kWhole));
-    for (std::size_t at = 0; at < text.size() / 2; at += 16 * 1024)
-      ASSERT_TRUE(reader.Feed(text.substr(at, 16 * 1024)));
+  for (const std::size_t before_stop : {std::size_t{1000}, text.size() / 2}) {
+    SCOPED_TRACE(before_stop);
+    auto notes = std::make_unique<ThreadNotes>();
+    ReaderThread reader(PushReader(*notes, Mode::kWhole));
+    for (std::size_t at = 0; at < before_stop; at += 16 * 1024)
+      ASSERT_TRUE(reader.Feed(text.substr(at, std::min<std::size_t>(16 * 1024, before_stop - at))));
     reader.Stop();
-    const std::size_t heard = notes.events;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(notes.events, heard);
+    notes.reset();
+    EXPECT_FALSE(reader.Feed(text.substr(before_stop, 16 * 1024)));
+    EXPECT_FALSE(reader.Finish());
   }
   // Dropped unfinished: the destructor does not wait for a text that never ends.
   ThreadNotes more;
   ReaderThread reader(PushReader(more, Mode::kWhole));
   ASSERT_TRUE(reader.Feed(text.substr(0, 3 * ReaderThread::kOnCallersThread)));
+}
+
+// Drain waits until what was fed is read, whoever reads it: the reader's error on it, or none.
+TEST(ReaderThreadTest, DrainTellsWhatTheReadingOfEverythingFedCameTo) {
+  const std::string whole = LongText(20000);
+  std::string broken = whole;
+  broken.replace(whole.size() - 1000, 2, "}}");
+  for (const bool is_broken : {false, true}) {
+    SCOPED_TRACE(is_broken);
+    const std::string& text = is_broken ? broken : whole;
+    EventRecorder recorder;
+    ReaderThread reader(PushReader(recorder, Mode::kWhole));
+    // Fed all but the end, whatever Feed says, as a transport does until it looks.
+    for (std::size_t at = 0; at + 10 < text.size(); at += 16 * 1024)
+      static_cast<void>(
+          reader.Feed(text.substr(at, std::min<std::size_t>(16 * 1024, text.size() - 10 - at))));
+    const auto drained = reader.Drain();
+    EXPECT_EQ(drained.has_value(), !is_broken);
+    EXPECT_EQ(reader.Failed(), is_broken);
+    if (is_broken) {
+      EXPECT_TRUE(drained.error().Message().starts_with("parse error at line 1, column "))
+          << drained.error().Message();
+    }
+  }
 }
 
 // A handler that throws what is not a standard exception, at its n-th event.

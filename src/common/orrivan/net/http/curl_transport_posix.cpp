@@ -159,8 +159,16 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 // silence is noticed within a second of reaching the limit. The silence is measured, not an
 // average speed: libcurl's own low-speed limit (fewer than N bytes a second over a period)
 // would also end a slow answer whose bytes keep coming, and that one must be waited for.
+//
+// A sink that found out after its Take returned that it refuses the body (it reads on a thread of
+// its own) ends the exchange here, as if Take had returned false: a server that sent a broken body
+// and then went quiet is not waited for.
 int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   auto* ex = static_cast<Exchange*>(user);
+  if (ex->sink_begun && ex->request->success_body->Refused()) {
+    ex->given_up = GivenUp::kSinkStopped;
+    return 1;
+  }
   const Clock::time_point now = Clock::now();
   if (received != ex->seen_received || sent != ex->seen_sent) {
     ex->seen_received = received;
@@ -211,7 +219,7 @@ std::string Reason(const Failure& f, const Url& url) {
   }
   switch (f.code) {
     case CURLE_ABORTED_BY_CALLBACK:
-      // Only the stall watch aborts.
+      // Only the stall watch aborts (a sink's refusal gives the answer back).
       if (f.stalled) return Stalled(f.stall_limit);
       break;
     case CURLE_OPERATION_TIMEDOUT:

@@ -34,6 +34,10 @@ class BodySink {
   // did not read): the transport ends the exchange there and gives the answer back as it stands,
   // its body marked streamed; what went wrong is the sink's to tell.
   virtual bool Take(std::string_view piece) = 0;
+  // Whether the sink has come to refuse what it was given since Take last returned (a sink that
+  // reads on a thread of its own finds out later): a transport that can look while it waits for
+  // more ends the exchange as if Take had returned false.
+  virtual bool Refused() const { return false; }
 };
 
 // One HTTP request on its way to a transport: what a server will receive, plus the deadline of

@@ -5,6 +5,7 @@
 #include "common/helpers/utf8.h"
 #include "common/helpers/visible_text.h"
 #include "common/json/json_reader.h"
+#include "common/json/reader_thread.h"
 
 namespace offerdesk::common::rest {
 
@@ -67,10 +68,15 @@ errors::Expected<void> SuccessBody::Finish() {
   return decoder.Finish();
 }
 
-void SuccessBody::Abandon() {
-  if (!reader_) return;
+bool SuccessBody::Refused() const { return reader_ && reader_->Failed(); }
+
+std::optional<errors::Error> SuccessBody::Abandon() {
+  if (!reader_) return std::nullopt;
+  auto drained = reader_->Drain();
   reader_->Stop();
   if (taken_) std::get<std::unique_ptr<json::StreamDecoder>>(target_.get())->Discard();
+  if (!drained) return std::move(drained.error());
+  return std::nullopt;
 }
 
 Outcome Outcome::Failed(errors::Error error, std::optional<http::HttpResponse> response) {
@@ -100,7 +106,7 @@ void applyDefaultHeader(const http::Header& defaults, http::HttpRequest& req) {
 
 Outcome Decide(errors::Expected<http::HttpResponse> answer, SuccessBody& body, const ErrorRecord& errV) {
   if (!answer) {
-    body.Abandon();
+    if (auto refused = body.Abandon()) return Outcome::Failed(std::move(*refused));
     return Outcome::Failed(std::move(answer.error()));
   }
   Outcome outcome{Outcome::Kind::kSuccess, std::move(*answer), std::nullopt};

@@ -9,13 +9,16 @@
 
 #include "common/json/json_decode.h"
 #include "common/json/push_reader.h"
-#include "common/json/reader_thread.h"
 #include "common/json/stream_decoder.h"
 #include "common/orrivan/errors/error.h"
 #include "common/orrivan/net/http/header.h"
 #include "common/orrivan/net/http/http_client.h"
 #include "common/orrivan/net/http/http_types.h"
 #include "common/orrivan/net/http/rest/request.h"
+
+namespace offerdesk::common::json {
+class ReaderThread;
+}  // namespace offerdesk::common::json
 
 namespace offerdesk::common::rest {
 
@@ -119,10 +122,11 @@ errors::Error ErrEmptyResponseBody();
 
 // The body of a success answer on its way to the caller's target, one per request sent. It goes
 // with the request as its sink (HttpRequest::success_body), and the transport hands it the body
-// piece by piece as it arrives; a body the transport kept whole instead (a traced exchange, a
-// transport that does not stream) Decide hands it at once. For a record, a json::PushReader reads
-// the pieces into the record's decoder: its first JSON value counts, whatever follows is ignored.
-// The target must outlive it.
+// piece by piece as it arrives; a body the transport kept whole instead (a transport that does not
+// stream) Decide hands it at once. For a record, a json::ReaderThread reads the pieces into the
+// record's decoder: its first JSON value counts, whatever follows is ignored; a long body is read
+// on a thread of its own while the rest arrives, so the decoder's events (and a list's sink) may
+// run there until Finish or Abandon returns. The target must outlive it.
 class SuccessBody final : public http::BodySink {
  public:
   explicit SuccessBody(const ResponseTarget& target);
@@ -137,13 +141,16 @@ class SuccessBody final : public http::BodySink {
   // The next piece of the body. False once it does not go where it should (a syntax error, an
   // output stream that failed): the rest is not wanted, and Finish tells why.
   bool Take(std::string_view piece) override;
+  // Whether the record's reader has refused the body since Take last returned.
+  bool Refused() const override;
   // The body has ended (or the sink took no more): what its delivery came to. For a record:
   // success, its first member of the wrong type, the reader's syntax error (the record then back
   // to its empty value), or ErrEmptyResponseBody.
   errors::Expected<void> Finish();
   // The exchange failed once the body had begun: a record read from it goes back to its empty
-  // value, as if it had never come.
-  void Abandon();
+  // value, as if it had never come. What was received is read first: when the reader refuses it,
+  // that error is returned, as the transport would have stopped there had it known at once.
+  std::optional<errors::Error> Abandon();
 
  private:
   const ResponseTarget& target_;

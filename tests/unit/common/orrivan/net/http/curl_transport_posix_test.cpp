@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -12,11 +14,12 @@
 namespace offerdesk::common::http {
 namespace {
 
-// Answers the one request it accepts with `answer`, byte for byte, then closes the connection:
-// a server that says what no library would let it say.
+// Answers the one request it accepts with `answer`, byte for byte, then closes the connection (or,
+// when `hold`, keeps it open without a word until the client closes it or the server goes): a
+// server that says what no library would let it say.
 class RawServer {
  public:
-  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+  explicit RawServer(std::string answer, bool hold = false) : answer_(std::move(answer)), hold_(hold) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -32,6 +35,7 @@ class RawServer {
   }
   ~RawServer() {
     ::shutdown(listener_, SHUT_RDWR);
+    if (const int peer = peer_.load(); peer >= 0) ::shutdown(peer, SHUT_RDWR);
     if (thread_.joinable()) thread_.join();
     ::close(listener_);
   }
@@ -42,6 +46,7 @@ class RawServer {
   void Serve() {
     const int peer = ::accept(listener_, nullptr, nullptr);
     if (peer < 0) return;
+    peer_ = peer;
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
@@ -54,10 +59,15 @@ class RawServer {
       if (n <= 0) break;
       sent += static_cast<std::size_t>(n);
     }
+    while (hold_ && ::read(peer, buffer, sizeof buffer) > 0) {
+    }
+    peer_ = -1;
     ::close(peer);
   }
 
   std::string answer_;
+  bool hold_ = false;
+  std::atomic<int> peer_ = -1;
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;
@@ -116,6 +126,31 @@ TEST(CurlTransportContentLengthTest, ALengthThatIsNoNumberReservesNothing) {
       EXPECT_FALSE(response.error().Message().empty());
     }
   }
+}
+
+// A sink that comes to refuse the body after its Take returned (it reads on a thread of its own)
+// ends the exchange within a second or so, though the server sends nothing more and keeps the
+// connection: the answer is given back as when Take refuses.
+TEST(CurlTransportSinkTest, ASinkThatRefusesLaterEndsTheExchangeWhileTheServerIsSilent) {
+  struct RefusingLater final : BodySink {
+    bool Take(std::string_view piece) override {
+      taken += piece.size();
+      return true;
+    }
+    bool Refused() const override { return taken >= 100000; }
+    std::size_t taken = 0;
+  } sink;
+  const std::string body(200000, ' ');
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 300000\r\n\r\n" + body, true);
+  CurlTransport transport;
+  auto request = NewHttpRequest("GET", server.url());
+  ASSERT_TRUE(request);
+  request->success_body = &sink;
+  const auto start = std::chrono::steady_clock::now();
+  auto response = transport.RoundTrip(*request);
+  ASSERT_TRUE(response) << response.error().Message();
+  EXPECT_TRUE(response->body_streamed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace

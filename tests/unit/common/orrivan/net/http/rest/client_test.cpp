@@ -1,5 +1,7 @@
 #include "common/orrivan/net/http/rest/client.h"
 
+#include "common/json/reader_thread.h"
+
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -323,6 +325,36 @@ TEST_F(ClientTest, AFailureAfterTheBodyBeganDiscardsTheRecord) {
   EXPECT_EQ(result.error->GetKind(), errors::Kind::kTransport);
   EXPECT_TRUE(events.discarded);
   EXPECT_FALSE(events.finished);
+}
+
+// A long body is read on a thread of its own, which finds a syntax error after the transport
+// has taken more: when the connection then breaks, the syntax error is what went wrong, as it was
+// when the transport stopped at once.
+TEST_F(ClientTest, ABodyThatBrokeBeforeTheConnectionDidFailsWithTheReadersError) {
+  struct BrokenThenBreaking final : http::Transport {
+    errors::Expected<http::HttpResponse> RoundTrip(http::HttpRequest& request) override {
+      std::string body = "[";
+      while (body.size() < json::ReaderThread::kOnCallersThread + 100000) body += "1,";
+      body += "x,";
+      const std::size_t broken_at = body.size();
+      while (body.size() < broken_at + 20000) body += "1,";
+      // Pieces as a transport hands them on, whatever Take says, until the connection breaks.
+      for (std::size_t at = 0; at < body.size(); at += 16 * 1024)
+        request.success_body->Take(std::string_view(body).substr(at, 16 * 1024));
+      return errors::Fail(errors::Kind::kTransport,
+                          "Get \"https://console.example/x\": the connection broke");
+    }
+  };
+  Client client{std::make_unique<http::HttpClient>(std::make_unique<BrokenThenBreaking>()), {}};
+  Request request = NewRequest("GET", "https://console.example/x");
+  Events events;
+  Outcome result = client.Do(request, Logging(events));
+  EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
+  ASSERT_TRUE(result.error);
+  EXPECT_NE(result.error->GetKind(), errors::Kind::kTransport);
+  EXPECT_TRUE(result.error->Message().starts_with("parse error at line 1, column 1148578: syntax error"))
+      << result.error->Message();
+  EXPECT_TRUE(events.discarded);
 }
 
 // The error record hears what its reading found: a member of the wrong type is the record's to
