@@ -142,6 +142,37 @@ BENCHMARK(BM_SummariesIntoTable)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Keeps a copy of each summary as it is read.
+struct Kept final : SummarySink {
+  void Take(ServiceOfferingSummary& o) override { summaries.push_back(o); }
+  void Restart() override { summaries.clear(); }
+  std::vector<ServiceOfferingSummary> summaries;
+};
+
+// The table's share alone: summaries read beforehand put into the table by the command's own rows,
+// and the table printed to output that goes nowhere.
+void BM_RowsIntoTable(benchmark::State& state) {
+  Kept kept;
+  offerdesk::plugin::models::ServiceOfferingStream<ServiceOfferingSummary> stream;
+  stream.Resources.sink = &kept;
+  const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(stream);
+  if (!offerdesk::common::json::ReadFirst(OfferingList(static_cast<int>(state.range(0))), *decoder) ||
+      !decoder->Finish()) {
+    state.SkipWithError("decoding failed");
+    return;
+  }
+  NullBuffer nowhere;
+  for (auto _ : state) {
+    std::ostream out(&nowhere);
+    auto table = offerdesk::common::terminal::NewPrintableTable(out, OfferingHeadings(false));
+    OfferingRows rows(*table, false);
+    for (auto& summary : kept.summaries) rows.Take(summary);
+    table->Print();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(kept.summaries.size()) * state.iterations());
+}
+BENCHMARK(BM_RowsIntoTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "common/helpers/growing_array.h"
 
 namespace offerdesk::common::helpers {
 
@@ -32,8 +35,13 @@ namespace offerdesk::common::helpers {
 std::string VisibleText(std::string text);
 
 // The same, appended to `out`: for a message built around a text that may be large (a quoted
-// error page), without copies of it on the way.
+// error page), without copies of it on the way; or for a table's column of such texts.
 void AppendVisibleText(std::string& out, std::string_view text);
+void AppendVisibleText(GrowingArray<char>& out, std::string_view text);
+
+// The visible form of a text is at most this many times as long as the text: a byte that is not
+// UTF-8 becomes four ("\xHH"), a two-byte C1 control six ("\u0080").
+inline constexpr std::size_t kVisibleTextMaxGrowth = 4;
 
 // The same for a text of several lines, such as an HTTP exchange in the trace: a line feed, a
 // carriage return right before one, and a tab keep the text's layout and stay; a lone carriage

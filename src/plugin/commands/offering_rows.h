@@ -32,7 +32,6 @@ class OfferingRows final : public api::OfferingSink<models::ServiceOfferingSumma
   // Translated once, not once per row.
   const std::string yes_;
   const std::string no_;
-  std::string text_;
   std::size_t count_ = 0;
 };
 

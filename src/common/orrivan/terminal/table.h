@@ -29,6 +29,9 @@ class Table {
   void AddRow(const std::vector<std::string>& cells);
   // The same for cells the table copies in: the views need not outlive the call.
   virtual void AddCells(std::span<const std::string_view> cells) = 0;
+  // The same for texts that offerdesk did not write (a server's values): each cell goes in in its
+  // visible form (helpers::VisibleText), so that none of them steers the terminal.
+  virtual void AddVisibleCells(std::span<const std::string_view> cells) = 0;
 
   // Forgets the rows added since the last Print.
   virtual void DropRows() = 0;
@@ -46,13 +49,16 @@ class Table {
 //
 // The rows are kept by column until they are printed: each column's cells one after the other in
 // one text, each with its end and its width, measured once as it comes in (only where a width is
-// needed: not in the last column, nor beyond the headings). A table of 100,000 rows of short cells
-// then costs its text and eight bytes a cell, in arrays that grow in place (GrowingArray).
+// needed: not in the last column, nor beyond the headings); a cell added by AddVisibleCells is made
+// visible, measured and copied into its column in one pass. A table of 100,000 rows of short cells
+// then costs its text and eight bytes a cell, in arrays that grow in place (GrowingArray). Print
+// writes each line into its piece of output in one step, its length found first.
 class PrintableTable : public Table {
  public:
   PrintableTable(std::ostream& writer, std::vector<std::string> headers);
 
   void AddCells(std::span<const std::string_view> cells) override;
+  void AddVisibleCells(std::span<const std::string_view> cells) override;
   void DropRows() override;
   void Print() override;
 
@@ -69,7 +75,8 @@ class PrintableTable : public Table {
     std::string_view CellText(std::size_t row) const;
   };
 
-  void appendCell(std::string& out, std::size_t col, std::string_view value, std::size_t width) const;
+  // Puts a row's cells at the ends of their columns: as they are, or in their visible form.
+  void addRow(std::span<const std::string_view> cells, bool visible);
 
   std::ostream& writer_;
   std::vector<std::string> headers_;
