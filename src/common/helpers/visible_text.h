@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,10 +37,6 @@ std::string VisibleText(std::string text);
 // error page), without copies of it on the way; or for a table's column of such texts.
 void AppendVisibleText(std::string& out, std::string_view text);
 void AppendVisibleText(GrowingArray<char>& out, std::string_view text);
-
-// The visible form of a text is at most this many times as long as the text: a byte that is not
-// UTF-8 becomes four ("\xHH"), a two-byte C1 control six ("\u0080").
-inline constexpr std::size_t kVisibleTextMaxGrowth = 4;
 
 // The same for a text of several lines, such as an HTTP exchange in the trace: a line feed, a
 // carriage return right before one, and a tab keep the text's layout and stay; a lone carriage

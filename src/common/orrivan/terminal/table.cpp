@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <stdexcept>
 
 #include "common/helpers/ascii.h"
 #include "common/helpers/copy_bytes.h"
@@ -78,9 +76,6 @@ void AppendLine(std::string& out, std::span<const Piece> pieces) {
 // of ten thousand rows costs a few dozen writes rather than one per line.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-// The most text one column holds before it is printed: its cells' ends are 32-bit.
-constexpr std::size_t kMaxColumnText = std::numeric_limits<std::uint32_t>::max();
-
 }  // namespace
 
 void Table::AddRow(const std::vector<std::string>& cells) {
@@ -88,9 +83,16 @@ void Table::AddRow(const std::vector<std::string>& cells) {
   AddCells(row);
 }
 
-std::string_view PrintableTable::Column::CellText(std::size_t row) const {
-  const std::size_t start = row == 0 ? 0 : cells[row - 1].end;
-  return {text.data() + start, cells[row].end - start};
+void PrintableTable::Column::AddLongCell(std::size_t size, std::size_t width) {
+  cells.push_back(Cell{kLong, 0});
+  long_cells.push_back(LongCell{size, width});
+}
+
+std::size_t PrintableTable::Column::Width() const {
+  std::size_t width = 0;
+  for (const Cell& cell : cells.view()) width = std::max<std::size_t>(width, cell.width);
+  for (const LongCell& cell : long_cells.view()) width = std::max(width, cell.width);
+  return width;
 }
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
@@ -113,16 +115,12 @@ void PrintableTable::addRow(std::span<const std::string_view> cells, bool visibl
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     Column& column = columns_[i];
     const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();
-    // A visible form may be longer than the cell, up to kVisibleTextMaxGrowth times.
-    const std::size_t room = kMaxColumnText - column.text.size();
-    if (cell.size() > (visible ? room / helpers::kVisibleTextMaxGrowth : room))
-      throw std::length_error("a table column holds at most 4 GiB of text");
+    const std::size_t start = column.text.size();
     // Only the padded columns need a width: not the last heading's, nor those beyond it.
     const bool measure = i + 1 < headers_.size();
     const std::size_t width =
         visible ? AppendVisibleCell(column.text, cell, measure) : AppendCell(column.text, cell, measure);
-    column.cells.push_back(
-        Cell{static_cast<std::uint32_t>(column.text.size()), static_cast<std::uint32_t>(width)});
+    column.AddCell(column.text.size() - start, width);
   }
   row_sizes_.push_back(static_cast<std::uint32_t>(cells.size()));
 }
@@ -131,15 +129,14 @@ void PrintableTable::DropRows() {
   for (auto& column : columns_) {
     column.text.clear();
     column.cells.clear();
+    column.long_cells.clear();
   }
   row_sizes_.clear();
 }
 
 void PrintableTable::Print() {
   for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
-    std::size_t& width = max_sizes_[i];
-    width = std::max(width, header_widths_[i]);
-    for (const Cell& cell : columns_[i].cells.view()) width = std::max<std::size_t>(width, cell.width);
+    max_sizes_[i] = std::max({max_sizes_[i], header_widths_[i], columns_[i].Width()});
   }
   // What each column's cells are padded to: its width where it is padded, nothing elsewhere.
   std::vector<std::size_t> pad_to(columns_.size(), 0);
@@ -163,11 +160,19 @@ void PrintableTable::Print() {
   // A row's first cell is highlighted; with colours off it is written as it is, from its column.
   const bool highlight = ColorsOn();
   std::string first;
+  std::vector<Cursor> cursors(columns_.size());
   for (std::size_t row = 0; row < row_sizes_.size(); ++row) {
     const std::size_t size = row_sizes_[row];
     for (std::size_t i = 0; i < size; ++i) {
       const Column& column = columns_[i];
-      line[i] = Piece{column.CellText(row), blanks(i, column.cells[row].width)};
+      Cursor& cursor = cursors[i];
+      const Cell cell = column.cells[row];
+      // A long cell's numbers are the next of its column's long cells.
+      const LongCell numbers =
+          cell.size == kLong ? column.long_cells[cursor.long_cell++] : LongCell{cell.size, cell.width};
+      line[i] =
+          Piece{std::string_view(column.text.data() + cursor.text, numbers.size), blanks(i, numbers.width)};
+      cursor.text += numbers.size;
     }
     if (highlight && size != 0) {
       first = TableContentHeaderColor(line[0].text);

@@ -219,6 +219,36 @@ TEST(PrintableTableTest, VisibleCellsPrintAsTheirVisibleTexts) {
                            "db" + blanks(7 + 3) + "ok   \n");
 }
 
+// Cells of 64 KiB and more, bytes or columns, among short ones, in a padded column and in the last:
+// each comes out whole, in its row, and the widths count them, over two Prints.
+TEST(PrintableTableTest, LongCellsLineUpLikeShortOnes) {
+  ScopedColors off(false);
+  const std::string wide(70000, 'x');
+  const std::string edge(65535, 'y');
+  const std::string under(65534, 'z');
+  std::string accented;  // 80,000 bytes, 40,000 columns
+  for (int i = 0; i < 40000; ++i) accented += "\xC3\xA9";
+  const std::string last(66000, 'w');
+  std::ostringstream out;
+  auto table = NewPrintableTable(out, {"a", "b"});
+  table->Add(wide, "1");
+  table->Add("short", last);
+  table->Add(edge, "3");
+  table->AddVisibleCells(std::vector<std::string_view>{under, "4"});
+  table->AddVisibleCells(std::vector<std::string_view>{accented, last});
+  table->Print();
+  const auto line = [](const std::string& a, std::size_t columns, const std::string& b) {
+    return a + blanks(70000 - columns + 3) + b + "   \n";
+  };
+  EXPECT_EQ(out.str(), line("a", 1, "b") + line(wide, 70000, "1") + line("short", 5, last) +
+                           line(edge, 65535, "3") + line(under, 65534, "4") + line(accented, 40000, last));
+  out.str("");
+  table->Add("q", last);
+  table->Add(under, "6");
+  table->Print();
+  EXPECT_EQ(out.str(), line("q", 1, last) + line(under, 65534, "6"));
+}
+
 // Rows dropped before a Print count for nothing, their widths neither; the cells a table is
 // given as views are its own copies.
 TEST(PrintableTableTest, DroppedRowsLeaveNoTrace) {
