@@ -2,7 +2,8 @@
 // a dozen seeded plus state.range(0) generated offerings straight from the text into the records
 // (beside what building its JSON value alone costs), printing the records as the
 // service-offerings table, and what service-offerings does now: the text fed in pieces as a
-// transport hands it on, each offering's summary put into the table as it is read.
+// transport hands it on, each offering's summary put into the table by the command's own rows as
+// it is read.
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "common/json/json_reader.h"
 #include "common/json/push_reader.h"
 #include "common/orrivan/terminal/table.h"
+#include "plugin/commands/offering_rows.h"
 #include "plugin/models/service.h"
 
 namespace {
@@ -94,29 +96,20 @@ class NullBuffer final : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
+using offerdesk::plugin::commands::OfferingHeadings;
+using offerdesk::plugin::commands::OfferingRows;
 using offerdesk::plugin::models::ServiceOfferingSummary;
+using SummarySink = offerdesk::common::json::decode::ElementSink<ServiceOfferingSummary>;
 
-// Takes each summary as it is read: into the table, or nowhere.
-struct Rows final : offerdesk::common::json::decode::ElementSink<ServiceOfferingSummary> {
-  explicit Rows(offerdesk::common::terminal::Table* table) : table_(table) {}
-  void Take(ServiceOfferingSummary& o) override {
-    const auto& e = o.Entity;
-    if (table_ == nullptr) {
-      benchmark::DoNotOptimize(e.Label.data());
-      return;
-    }
-    table_->Add(e.Label, e.Provider, e.Version, e.IsActive ? "Yes" : "No", e.IsBindable ? "Yes" : "No",
-                e.IsPlanUpdateable ? "Yes" : "No", o.Metadata.Created, o.Metadata.Updated);
-  }
-  void Restart() override {
-    if (table_ != nullptr) table_->DropRows();
-  }
-  offerdesk::common::terminal::Table* table_;
+// Takes each summary as it is read and keeps nothing: the reading alone.
+struct Nowhere final : SummarySink {
+  void Take(ServiceOfferingSummary& o) override { benchmark::DoNotOptimize(o.Entity.Label.data()); }
+  void Restart() override {}
 };
 
 // The pieces of 256 KiB a transport hands on, read into summaries as the client reads them (the
 // decoder's own reader); with state.range(1) = 1 they go into the table's columns as they come,
-// and the table is printed.
+// through the command's own rows (OfferingRows), and the table is printed.
 void BM_SummariesIntoTable(benchmark::State& state) {
   const std::string body = OfferingList(static_cast<int>(state.range(0)));
   const bool with_table = state.range(1) != 0;
@@ -124,11 +117,11 @@ void BM_SummariesIntoTable(benchmark::State& state) {
   NullBuffer nowhere;
   for (auto _ : state) {
     std::ostream out(&nowhere);
-    auto table = offerdesk::common::terminal::NewPrintableTable(
-        out, {"Label", "Provider", "Version", "Active", "Bindable", "Plan Updateable", "Created", "Updated"});
-    Rows rows(with_table ? table.get() : nullptr);
+    auto table = offerdesk::common::terminal::NewPrintableTable(out, OfferingHeadings(false));
+    OfferingRows rows(*table, false);
+    Nowhere dropped;
     offerdesk::plugin::models::ServiceOfferingStream<ServiceOfferingSummary> stream;
-    stream.Resources.sink = &rows;
+    stream.Resources.sink = with_table ? static_cast<SummarySink*>(&rows) : &dropped;
     const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(stream);
     auto reader = decoder->NewReader(offerdesk::common::json::PushReader::Mode::kFirstValue);
     for (std::size_t at = 0; at < body.size(); at += kPiece) {
@@ -148,6 +141,37 @@ BENCHMARK(BM_SummariesIntoTable)
     ->Args({100000, 0})
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Keeps a copy of each summary as it is read.
+struct Kept final : SummarySink {
+  void Take(ServiceOfferingSummary& o) override { summaries.push_back(o); }
+  void Restart() override { summaries.clear(); }
+  std::vector<ServiceOfferingSummary> summaries;
+};
+
+// The table's share alone: summaries read beforehand put into the table by the command's own rows,
+// and the table printed to output that goes nowhere.
+void BM_RowsIntoTable(benchmark::State& state) {
+  Kept kept;
+  offerdesk::plugin::models::ServiceOfferingStream<ServiceOfferingSummary> stream;
+  stream.Resources.sink = &kept;
+  const auto decoder = offerdesk::common::json::decode::NewStreamDecoder(stream);
+  if (!offerdesk::common::json::ReadFirst(OfferingList(static_cast<int>(state.range(0))), *decoder) ||
+      !decoder->Finish()) {
+    state.SkipWithError("decoding failed");
+    return;
+  }
+  NullBuffer nowhere;
+  for (auto _ : state) {
+    std::ostream out(&nowhere);
+    auto table = offerdesk::common::terminal::NewPrintableTable(out, OfferingHeadings(false));
+    OfferingRows rows(*table, false);
+    for (auto& summary : kept.summaries) rows.Take(summary);
+    table->Print();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(kept.summaries.size()) * state.iterations());
+}
+BENCHMARK(BM_RowsIntoTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

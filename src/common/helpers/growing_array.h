@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/helpers/copy_bytes.h"
+
 // An array of plain values that only grows at its end, for what a command gathers in bulk (the
 // cells of a table of 100,000 rows). It grows with realloc: a large block then moves by
 // remapping its pages, so growing costs neither a copy of what is held nor, for a while, room
@@ -59,7 +61,7 @@ class GrowingArray {
         Grow(values.size());
       }
     }
-    std::memmove(data_.get() + size_, values.data(), values.size() * sizeof(T));
+    CopyBytes(data_.get() + size_, values.data(), values.size() * sizeof(T));
     size_ += values.size();
   }
 

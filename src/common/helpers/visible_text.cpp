@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -35,18 +37,24 @@ std::size_t KeptLength(std::string_view text, std::size_t pos, bool keep_layout)
   return c.length;
 }
 
+// The two kinds of output the visible form goes to: a text, and a growing array of text (a
+// table's column).
+void Put(std::string& out, std::string_view text) { out.append(text); }
+void Put(GrowingArray<char>& out, std::string_view text) { out.append(std::span(text.data(), text.size())); }
+
 // Appends the visible form of the character at text[pos] and returns the bytes it took.
-std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t pos) {
+template <class Out>
+std::size_t AppendVisible(Out& out, std::string_view text, std::size_t pos) {
   const auto b0 = static_cast<unsigned char>(text[pos]);
   switch (b0) {
     case '\t':
-      out.append("\\t");
+      Put(out, "\\t");
       return 1;
     case '\n':
-      out.append("\\n");
+      Put(out, "\\n");
       return 1;
     case '\r':
-      out.append("\\r");
+      Put(out, "\\r");
       return 1;
     default:
       break;
@@ -55,13 +63,18 @@ std::size_t AppendVisible(std::string& out, std::string_view text, std::size_t p
     // A C1 or bidirectional control, valid UTF-8: shown as its code point (all of them lie
     // below U+10000, so four digits hold them).
     const DecodedUTF8 c = DecodeUTF8At(text, pos);
-    out.append("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HexDigit(c.code_point >> shift));
+    const char form[] = {'\\',
+                         'u',
+                         HexDigit(c.code_point >> 12),
+                         HexDigit(c.code_point >> 8),
+                         HexDigit(c.code_point >> 4),
+                         HexDigit(c.code_point)};
+    Put(out, std::string_view(form, sizeof form));
     return c.length;
   }
   // A C0 control, DEL, or a byte that is not UTF-8.
-  out.append("\\x");
-  AppendHexByte(out, b0);
+  const char form[] = {'\\', 'x', HexDigit(static_cast<unsigned>(b0) >> 4), HexDigit(b0)};
+  Put(out, std::string_view(form, sizeof form));
   return 1;
 }
 
@@ -75,10 +88,11 @@ std::size_t KeptUpTo(std::string_view in, std::size_t pos, bool keep_layout) {
 }
 
 // Appends the visible form of in[pos..] to `out`: each run of kept characters in one append.
-void AppendVisibleFrom(std::string& out, std::string_view in, std::size_t pos, bool keep_layout) {
+template <class Out>
+void AppendVisibleFrom(Out& out, std::string_view in, std::size_t pos, bool keep_layout) {
   while (pos < in.size()) {
     const std::size_t end = KeptUpTo(in, pos, keep_layout);
-    out.append(in.substr(pos, end - pos));
+    Put(out, in.substr(pos, end - pos));
     pos = end < in.size() ? end + AppendVisible(out, in, end) : end;
   }
 }
@@ -100,6 +114,10 @@ std::string Visible(std::string text, bool keep_layout, std::size_t from = 0) {
 std::string VisibleText(std::string text) { return Visible(std::move(text), false); }
 
 void AppendVisibleText(std::string& out, std::string_view text) { AppendVisibleFrom(out, text, 0, false); }
+
+void AppendVisibleText(GrowingArray<char>& out, std::string_view text) {
+  AppendVisibleFrom(out, text, 0, false);
+}
 
 std::string VisibleLines(std::string text, std::size_t from) { return Visible(std::move(text), true, from); }
 

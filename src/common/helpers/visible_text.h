@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/helpers/growing_array.h"
+
 namespace offerdesk::common::helpers {
 
 // What a text that offerdesk did not write (a server's answer, the token server's words, a file
@@ -32,8 +34,9 @@ namespace offerdesk::common::helpers {
 std::string VisibleText(std::string text);
 
 // The same, appended to `out`: for a message built around a text that may be large (a quoted
-// error page), without copies of it on the way.
+// error page), without copies of it on the way; or for a table's column of such texts.
 void AppendVisibleText(std::string& out, std::string_view text);
+void AppendVisibleText(GrowingArray<char>& out, std::string_view text);
 
 // The same for a text of several lines, such as an HTTP exchange in the trace: a line feed, a
 // carriage return right before one, and a tab keep the text's layout and stay; a lone carriage

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <stdexcept>
 
 #include "common/helpers/ascii.h"
+#include "common/helpers/copy_bytes.h"
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/terminal/color.h"
 #include "common/orrivan/terminal/terminal_width.h"
 
@@ -21,12 +21,60 @@ std::size_t VisibleWidth(std::string_view cell) {
   return TerminalWidth(Decolorize(cell));
 }
 
+// Appends `cell` to a column's text as it is; returns the columns it takes when `measure`, 0
+// otherwise.
+std::size_t AppendCell(helpers::GrowingArray<char>& text, std::string_view cell, bool measure) {
+  text.append(std::span(cell.data(), cell.size()));
+  return measure ? VisibleWidth(cell) : 0;
+}
+
+// Appends the visible form of `cell` (helpers::AppendVisibleText) to a column's text; returns the
+// columns it takes when `measure`, 0 otherwise. The run of printable ASCII the cell starts with,
+// most often all of it, is found once: it stays as it is, is copied once and takes a column a byte.
+// The rest is made visible straight into the column and measured there by TerminalWidth: a visible
+// form holds no colour sequence (ESC is shown as "\x1b", which counts like any text).
+std::size_t AppendVisibleCell(helpers::GrowingArray<char>& text, std::string_view cell, bool measure) {
+  const std::size_t ascii = helpers::PrintableAsciiEnd(cell);
+  text.append(std::span(cell.data(), ascii));
+  if (ascii == cell.size()) return measure ? ascii : 0;
+  const std::size_t at = text.size();
+  helpers::AppendVisibleText(text, cell.substr(ascii));
+  return measure ? ascii + TerminalWidth(helpers::AsText(text).substr(at)) : 0;
+}
+
+// A cell of a line being printed: its text and the blanks after it (its padding and three more).
+struct Piece {
+  std::string_view text;
+  std::size_t blanks = 0;
+};
+
+// Sixteen blanks, the padding's unit.
+constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// Appends a line of cells and its line feed to `out`: its length added up first, room made once,
+// then each cell copied in and its blanks written sixteen at a time (the last of them past the
+// line's end are cut off again).
+void AppendLine(std::string& out, std::span<const Piece> pieces) {
+  std::size_t length = 1;
+  for (const Piece& piece : pieces) length += piece.text.size() + piece.blanks;
+  const std::size_t at = out.size();
+  out.resize_and_overwrite(at + length + sizeof kBlanks, [&](char* line, std::size_t) {
+    char* to = line + at;
+    for (const Piece& piece : pieces) {
+      helpers::CopyBytes(to, piece.text.data(), piece.text.size());
+      to += piece.text.size();
+      for (std::size_t k = 0; k < piece.blanks; k += sizeof kBlanks)
+        std::memcpy(to + k, kBlanks, sizeof kBlanks);
+      to += piece.blanks;
+    }
+    *to = '\n';
+    return at + length;
+  });
+}
+
 // Lines are gathered and handed to the stream in pieces of about this size, so that a table
 // of ten thousand rows costs a few dozen writes rather than one per line.
 constexpr std::size_t kPieceSize = 64 * 1024;
-
-// The most text one column holds before it is printed: its cells' ends are 32-bit.
-constexpr std::size_t kMaxColumnText = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
@@ -35,9 +83,16 @@ void Table::AddRow(const std::vector<std::string>& cells) {
   AddCells(row);
 }
 
-std::string_view PrintableTable::Column::CellText(std::size_t row) const {
-  const std::size_t start = row == 0 ? 0 : cells[row - 1].end;
-  return helpers::AsText(text).substr(start, cells[row].end - start);
+void PrintableTable::Column::AddLongCell(std::size_t size, std::size_t width) {
+  cells.push_back(Cell{kLong, 0});
+  long_cells.push_back(LongCell{size, width});
+}
+
+std::size_t PrintableTable::Column::Width() const {
+  std::size_t width = 0;
+  for (const Cell& cell : cells.view()) width = std::max<std::size_t>(width, cell.width);
+  for (const LongCell& cell : long_cells.view()) width = std::max(width, cell.width);
+  return width;
 }
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
@@ -49,20 +104,23 @@ PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> he
   for (const auto& header : headers_) header_widths_.push_back(VisibleWidth(header));
 }
 
-void PrintableTable::AddCells(std::span<const std::string_view> cells) {
+void PrintableTable::AddCells(std::span<const std::string_view> cells) { addRow(cells, false); }
+
+void PrintableTable::AddVisibleCells(std::span<const std::string_view> cells) { addRow(cells, true); }
+
+void PrintableTable::addRow(std::span<const std::string_view> cells, bool visible) {
   const std::size_t rows = row_sizes_.size();
   // A row longer than any before: its extra columns start with an empty cell for every row.
   while (columns_.size() < cells.size()) columns_.emplace_back().cells.append(rows, Cell{});
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     Column& column = columns_[i];
     const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();
-    if (cell.size() > kMaxColumnText - column.text.size())
-      throw std::length_error("a table column holds at most 4 GiB of text");
-    column.text.append(std::span(cell.data(), cell.size()));
+    const std::size_t start = column.text.size();
     // Only the padded columns need a width: not the last heading's, nor those beyond it.
-    const std::size_t width = i + 1 < headers_.size() ? VisibleWidth(cell) : 0;
-    column.cells.push_back(
-        Cell{static_cast<std::uint32_t>(column.text.size()), static_cast<std::uint32_t>(width)});
+    const bool measure = i + 1 < headers_.size();
+    const std::size_t width =
+        visible ? AppendVisibleCell(column.text, cell, measure) : AppendCell(column.text, cell, measure);
+    column.AddCell(column.text.size() - start, width);
   }
   row_sizes_.push_back(static_cast<std::uint32_t>(cells.size()));
 }
@@ -71,38 +129,56 @@ void PrintableTable::DropRows() {
   for (auto& column : columns_) {
     column.text.clear();
     column.cells.clear();
+    column.long_cells.clear();
   }
   row_sizes_.clear();
 }
 
 void PrintableTable::Print() {
   for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
-    std::size_t& width = max_sizes_[i];
-    width = std::max(width, header_widths_[i]);
-    for (const Cell& cell : columns_[i].cells.view()) width = std::max<std::size_t>(width, cell.width);
+    max_sizes_[i] = std::max({max_sizes_[i], header_widths_[i], columns_[i].Width()});
   }
+  // What each column's cells are padded to: its width where it is padded, nothing elsewhere.
+  std::vector<std::size_t> pad_to(columns_.size(), 0);
+  for (std::size_t i = 0; i + 1 < headers_.size(); ++i) pad_to[i] = max_sizes_[i];
+  const auto blanks = [&](std::size_t col, std::size_t width) {
+    return (pad_to[col] > width ? pad_to[col] - width : 0) + 3;
+  };
+  std::vector<Piece> line(columns_.size());
   std::string out;
   out.reserve(kPieceSize + 1024);
   if (!header_printed_) {
-    for (std::size_t i = 0; i < headers_.size(); ++i)
-      appendCell(out, i, HeaderColor(headers_[i]), header_widths_[i]);
-    out.push_back('\n');
+    std::vector<std::string> headings;
+    headings.reserve(headers_.size());
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+      headings.push_back(HeaderColor(headers_[i]));
+      line[i] = Piece{headings.back(), blanks(i, header_widths_[i])};
+    }
+    AppendLine(out, std::span(line).first(headers_.size()));
     header_printed_ = true;
   }
   // A row's first cell is highlighted; with colours off it is written as it is, from its column.
   const bool highlight = ColorsOn();
+  std::string first;
+  std::vector<Cursor> cursors(columns_.size());
   for (std::size_t row = 0; row < row_sizes_.size(); ++row) {
-    for (std::size_t i = 0; i < row_sizes_[row]; ++i) {
+    const std::size_t size = row_sizes_[row];
+    for (std::size_t i = 0; i < size; ++i) {
       const Column& column = columns_[i];
-      const std::string_view cell = column.CellText(row);
-      const std::size_t width = column.cells[row].width;
-      if (i == 0 && highlight) {
-        appendCell(out, i, TableContentHeaderColor(cell), width);
-      } else {
-        appendCell(out, i, cell, width);
-      }
+      Cursor& cursor = cursors[i];
+      const Cell cell = column.cells[row];
+      // A long cell's numbers are the next of its column's long cells.
+      const LongCell numbers =
+          cell.size == kLong ? column.long_cells[cursor.long_cell++] : LongCell{cell.size, cell.width};
+      line[i] =
+          Piece{std::string_view(column.text.data() + cursor.text, numbers.size), blanks(i, numbers.width)};
+      cursor.text += numbers.size;
     }
-    out.push_back('\n');
+    if (highlight && size != 0) {
+      first = TableContentHeaderColor(line[0].text);
+      line[0].text = first;
+    }
+    AppendLine(out, std::span(line).first(size));
     if (out.size() >= kPieceSize) {
       writer_.write(out.data(), static_cast<std::streamsize>(out.size()));
       out.clear();
@@ -111,18 +187,6 @@ void PrintableTable::Print() {
   writer_.write(out.data(), static_cast<std::streamsize>(out.size()));
   DropRows();
   writer_.flush();
-}
-
-void PrintableTable::appendCell(std::string& out, std::size_t col, std::string_view value,
-                                std::size_t width) const {
-  const std::size_t pad = col + 1 < headers_.size() && max_sizes_[col] > width ? max_sizes_[col] - width : 0;
-  // The cell, its padding and the three blanks after it in one step: this runs for every cell.
-  const std::size_t at = out.size();
-  out.resize_and_overwrite(at + value.size() + pad + 3, [&](char* line, std::size_t size) {
-    std::memcpy(line + at, value.data(), value.size());
-    std::memset(line + at + value.size(), ' ', pad + 3);
-    return size;
-  });
 }
 
 std::unique_ptr<Table> NewPrintableTable(std::ostream& writer, std::vector<std::string> headers) {

@@ -29,6 +29,9 @@ class Table {
   void AddRow(const std::vector<std::string>& cells);
   // The same for cells the table copies in: the views need not outlive the call.
   virtual void AddCells(std::span<const std::string_view> cells) = 0;
+  // The same for texts that offerdesk did not write (a server's values): each cell goes in in its
+  // visible form (helpers::VisibleText), so that none of them steers the terminal.
+  virtual void AddVisibleCells(std::span<const std::string_view> cells) = 0;
 
   // Forgets the rows added since the last Print.
   virtual void DropRows() = 0;
@@ -45,31 +48,61 @@ class Table {
 // to the next.
 //
 // The rows are kept by column until they are printed: each column's cells one after the other in
-// one text, each with its end and its width, measured once as it comes in (only where a width is
-// needed: not in the last column, nor beyond the headings). A table of 100,000 rows of short cells
-// then costs its text and eight bytes a cell, in arrays that grow in place (GrowingArray).
+// one text, each with its size and its width, measured once as it comes in (only where a width is
+// needed: not in the last column, nor beyond the headings); a cell added by AddVisibleCells is made
+// visible, measured and copied into its column in one pass. A table of 100,000 rows of short cells
+// then costs its text and four bytes a cell, in arrays that grow in place (GrowingArray). Print
+// walks each column from its start and writes each line into its piece of output in one step, its
+// length found first.
 class PrintableTable : public Table {
  public:
   PrintableTable(std::ostream& writer, std::vector<std::string> headers);
 
   void AddCells(std::span<const std::string_view> cells) override;
+  void AddVisibleCells(std::span<const std::string_view> cells) override;
   void DropRows() override;
   void Print() override;
 
  private:
+  // A cell's size in bytes and its width in terminal columns (0 where no width is needed), both
+  // below kLong for all but a long cell: that one has size kLong, and its numbers in its column's
+  // long cells.
   struct Cell {
-    std::uint32_t end = 0;    // in the column's text
-    std::uint32_t width = 0;  // in terminal columns; 0 where no width is needed
+    std::uint16_t size = 0;
+    std::uint16_t width = 0;
   };
-  // One column of the rows not printed yet: a cell for every row, empty beyond a short row's end.
+  static constexpr std::uint16_t kLong = 0xFFFF;
+  struct LongCell {
+    std::size_t size = 0;
+    std::size_t width = 0;
+  };
+  // One column of the rows not printed yet: a cell for every row, empty beyond a short row's end;
+  // the long cells in row order.
   struct Column {
     helpers::GrowingArray<char> text;
     helpers::GrowingArray<Cell> cells;
+    helpers::GrowingArray<LongCell> long_cells;
 
-    std::string_view CellText(std::size_t row) const;
+    // Puts a cell of `size` bytes, just appended to the text, and its width.
+    void AddCell(std::size_t size, std::size_t width) {
+      if (size < kLong && width < kLong) {
+        cells.push_back(Cell{static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(width)});
+      } else {
+        AddLongCell(size, width);
+      }
+    }
+    void AddLongCell(std::size_t size, std::size_t width);
+    // The widest of the cells.
+    std::size_t Width() const;
+  };
+  // Where Print has come to in a column: the next cell's text and its long cell, if it is one.
+  struct Cursor {
+    std::size_t text = 0;
+    std::size_t long_cell = 0;
   };
 
-  void appendCell(std::string& out, std::size_t col, std::string_view value, std::size_t width) const;
+  // Puts a row's cells at the ends of their columns: as they are, or in their visible form.
+  void addRow(std::span<const std::string_view> cells, bool visible);
 
   std::ostream& writer_;
   std::vector<std::string> headers_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ TEST(VisibleTextTest, ShowsEveryControlVisiblyAndKeepsTheRest) {
     std::string appended = "> ";
     AppendVisibleText(appended, c.text);
     EXPECT_EQ(appended, "> " + c.one_line) << ::testing::PrintToString(c.text);
+    GrowingArray<char> column;
+    column.append(std::span<const char>("> ", 2));
+    AppendVisibleText(column, c.text);
+    EXPECT_EQ(AsText(column), "> " + c.one_line) << ::testing::PrintToString(c.text);
   }
 }
 

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/helpers/visible_text.h"
 #include "common/orrivan/terminal/color.h"
 #include "unit/common/orrivan/terminal/scoped_colors.h"
 
 namespace offerdesk::common::terminal {
 namespace {
 
+using helpers::VisibleText;
 using offerdesk::testing::ScopedColors;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -102,6 +104,13 @@ TEST(PrintableTableTest, LaysOutColumnsWithColoursOff) {
        {blanks(5 + 3) + blanks(3) + "\n" +  //
         "Name:   broker   \n"
         "URL:    https://b.example.com   \n"}},
+      {"padding wider than a cell by any amount, up to and past thirty-two blanks",
+       {"key", "value", "x"},
+       {{{std::string(45, 'k'), "v", "1"}, {"k", std::string(40, 'w'), "2"}, {"", "", "3"}}},
+       {"key" + blanks(42) + blanks(3) + "value" + blanks(35) + blanks(3) + "x   \n" +  //
+        std::string(45, 'k') + blanks(3) + "v" + blanks(39) + blanks(3) + "1   \n" +    //
+        "k" + blanks(44) + blanks(3) + std::string(40, 'w') + blanks(3) + "2   \n" +    //
+        blanks(45) + blanks(3) + blanks(40) + blanks(3) + "3   \n"}},
       {"no headings at all",
        {},
        {{{"a", "b"}}},
@@ -149,6 +158,95 @@ TEST(PrintableTableTest, LargeTablesComeOutWholeAcrossPieces) {
     want[i < 9000 ? 0 : 1] += label + blanks(3 - number.size()) + blanks(3) + text + "   \n";
   }
   EXPECT_EQ(printBatches({"label", "text"}, {first, second}), want);
+}
+
+// A row of texts from outside comes out as the same texts made visible by hand would: controls
+// shown, secrets untouched, widths by terminal columns (CJK two, combining marks none, a colour
+// sequence shown and counted as the text it now is), in padded columns, the last one, beyond the
+// headings and in the highlighted first cell, cells of every length around sixteen and thirty-two.
+TEST(PrintableTableTest, VisibleCellsPrintAsTheirVisibleTexts) {
+  const std::vector<std::string> cells = {
+      "plain",
+      "",
+      "\x1B[31mred\x1B[0m",
+      "\xE7\x94\xBB\xE5\x83\x8F\x1B]0;t\x07",
+      "cafe\xCC\x81 \xC3\xA9",
+      "1\r\nFAKE LINE\tx",
+      "abc\xE2\x80\xAE"
+      "cba",
+      "\xC2\x9B"
+      "2J",
+      "Latin-1 caf\xE9!",
+      "token=s3cr3t\\path",
+      std::string(15, 'a') + "\x7F",
+      std::string(16, 'b') + "\xC3\xA9",
+      std::string(31, 'c') + "\x1B",
+      std::string(33, 'd'),
+      std::string("nul\0byte", 8),
+  };
+  for (const bool colours : {false, true}) {
+    ScopedColors scoped(colours);
+    std::ostringstream visible;
+    std::ostringstream by_hand;
+    auto table = NewPrintableTable(visible, {"a", "b", "c"});
+    auto expected = NewPrintableTable(by_hand, {"a", "b", "c"});
+    // Each cell in each place, rows of one to four cells.
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      std::vector<std::string_view> row;
+      std::vector<std::string> shown;
+      for (std::size_t k = 0; k <= i % 4; ++k) {
+        row.push_back(cells[(i + k) % cells.size()]);
+        shown.push_back(VisibleText(cells[(i + k) % cells.size()]));
+      }
+      table->AddVisibleCells(row);
+      expected->AddRow(shown);
+      table->Add(cells[i], "plain");  // a row of offerdesk's own between them, as it is
+      expected->Add(cells[i], "plain");
+    }
+    table->Print();
+    expected->Print();
+    EXPECT_EQ(visible.str(), by_hand.str()) << "colours " << colours;
+  }
+  ScopedColors off(false);
+  std::ostringstream out;
+  auto table = NewPrintableTable(out, {"label", "x"});
+  table->AddVisibleCells(std::vector<std::string_view>{"\x1B[2J\xE7\x94\xBB", "1\r\n2"});
+  table->AddVisibleCells(std::vector<std::string_view>{"db", "ok"});
+  table->Print();
+  // "\x1b[2J" takes seven columns, the CJK character two.
+  EXPECT_EQ(out.str(), "label" + blanks(4 + 3) + "x   \n" +                        //
+                           "\\x1b[2J\xE7\x94\xBB" + blanks(3) + "1\\r\\n2   \n" +  //
+                           "db" + blanks(7 + 3) + "ok   \n");
+}
+
+// Cells of 64 KiB and more, bytes or columns, among short ones, in a padded column and in the last:
+// each comes out whole, in its row, and the widths count them, over two Prints.
+TEST(PrintableTableTest, LongCellsLineUpLikeShortOnes) {
+  ScopedColors off(false);
+  const std::string wide(70000, 'x');
+  const std::string edge(65535, 'y');
+  const std::string under(65534, 'z');
+  std::string accented;  // 80,000 bytes, 40,000 columns
+  for (int i = 0; i < 40000; ++i) accented += "\xC3\xA9";
+  const std::string last(66000, 'w');
+  std::ostringstream out;
+  auto table = NewPrintableTable(out, {"a", "b"});
+  table->Add(wide, "1");
+  table->Add("short", last);
+  table->Add(edge, "3");
+  table->AddVisibleCells(std::vector<std::string_view>{under, "4"});
+  table->AddVisibleCells(std::vector<std::string_view>{accented, last});
+  table->Print();
+  const auto line = [](const std::string& a, std::size_t columns, const std::string& b) {
+    return a + blanks(70000 - columns + 3) + b + "   \n";
+  };
+  EXPECT_EQ(out.str(), line("a", 1, "b") + line(wide, 70000, "1") + line("short", 5, last) +
+                           line(edge, 65535, "3") + line(under, 65534, "4") + line(accented, 40000, last));
+  out.str("");
+  table->Add("q", last);
+  table->Add(under, "6");
+  table->Print();
+  EXPECT_EQ(out.str(), line("q", 1, last) + line(under, 65534, "6"));
 }
 
 // Rows dropped before a Print count for nothing, their widths neither; the cells a table is
