@@ -30,7 +30,7 @@ namespace offerdesk::common::json {
 // leaves the reading on the caller's thread.
 class ReaderThread {
  public:
-  static constexpr std::size_t kOnCallersThread = 1024 * 1024;
+  static constexpr std::size_t kOnCallersThread = 256 * 1024;
   static constexpr std::size_t kPartSize = 64 * 1024;
 
   explicit ReaderThread(PushReader reader);

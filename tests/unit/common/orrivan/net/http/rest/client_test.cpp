@@ -331,28 +331,32 @@ TEST_F(ClientTest, AFailureAfterTheBodyBeganDiscardsTheRecord) {
 // has taken more: when the connection then breaks, the syntax error is what went wrong, as it was
 // when the transport stopped at once.
 TEST_F(ClientTest, ABodyThatBrokeBeforeTheConnectionDidFailsWithTheReadersError) {
+  std::string body = "[";
+  while (body.size() < json::ReaderThread::kOnCallersThread + 100000) body += "1,";
+  const std::size_t broken_at = body.size();
+  body += "x,";
+  while (body.size() < broken_at + 20000) body += "1,";
   struct BrokenThenBreaking final : http::Transport {
+    explicit BrokenThenBreaking(std::string body) : body_(std::move(body)) {}
     errors::Expected<http::HttpResponse> RoundTrip(http::HttpRequest& request) override {
-      std::string body = "[";
-      while (body.size() < json::ReaderThread::kOnCallersThread + 100000) body += "1,";
-      body += "x,";
-      const std::size_t broken_at = body.size();
-      while (body.size() < broken_at + 20000) body += "1,";
       // Pieces as a transport hands them on, whatever Take says, until the connection breaks.
-      for (std::size_t at = 0; at < body.size(); at += 16 * 1024)
-        request.success_body->Take(std::string_view(body).substr(at, 16 * 1024));
+      for (std::size_t at = 0; at < body_.size(); at += 16 * 1024)
+        request.success_body->Take(std::string_view(body_).substr(at, 16 * 1024));
       return errors::Fail(errors::Kind::kTransport,
                           "Get \"https://console.example/x\": the connection broke");
     }
+    std::string body_;
   };
-  Client client{std::make_unique<http::HttpClient>(std::make_unique<BrokenThenBreaking>()), {}};
+  Client client{std::make_unique<http::HttpClient>(std::make_unique<BrokenThenBreaking>(body)), {}};
   Request request = NewRequest("GET", "https://console.example/x");
   Events events;
   Outcome result = client.Do(request, Logging(events));
   EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
   ASSERT_TRUE(result.error);
   EXPECT_NE(result.error->GetKind(), errors::Kind::kTransport);
-  EXPECT_TRUE(result.error->Message().starts_with("parse error at line 1, column 1148578: syntax error"))
+  const std::string column = std::to_string(broken_at + 1);
+  EXPECT_TRUE(
+      result.error->Message().starts_with("parse error at line 1, column " + column + ": syntax error"))
       << result.error->Message();
   EXPECT_TRUE(events.discarded);
 }
