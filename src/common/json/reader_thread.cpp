@@ -1,6 +1,7 @@
 #include "common/json/reader_thread.h"
 
 #include <algorithm>
+#include <cassert>
 #include <system_error>
 #include <utility>
 
@@ -28,13 +29,7 @@ void ReaderThread::Stop() {
 
 errors::Expected<void> ReaderThread::Feed(std::string_view piece) {
   if (stopped_here_) return StoppedReading();
-  if (!started_ &&
-      (fed_ + piece.size() <= kOnCallersThread || piece.size() >= kOnCallersThread || !Start())) {
-    fed_ += piece.size();
-    auto read = reader_.Feed(piece);
-    if (!read) failed_ = true;
-    return read;
-  }
+  if (!started_ && (fed_ + piece.size() <= kOnCallersThread || !Start())) return FeedHere(piece);
   if (Failed()) return Failure();
   {
     std::unique_lock lock(mutex_);
@@ -57,11 +52,22 @@ errors::Expected<void> ReaderThread::Feed(std::string_view piece) {
       if (filling_->size() >= kPartSize) {
         filling_ = nullptr;
         ++waiting_;
+        // At once: the thread may be waiting for it, and this may wait next for a free buffer.
+        changed_.notify_all();
       }
     }
   }
   changed_.notify_all();
   return {};
+}
+
+errors::Expected<void> ReaderThread::FeedHere(std::string_view piece) {
+  if (stopped_here_) return StoppedReading();
+  if (started_) return Feed(piece);
+  fed_ += piece.size();
+  auto read = reader_.Feed(piece);
+  if (!read) failed_ = true;
+  return read;
 }
 
 errors::Expected<void> ReaderThread::Drain() {
@@ -108,7 +114,9 @@ void ReaderThread::Run() {
     if (stopped_) break;
     if (waiting_ == 0) {
       if (filling_ == nullptr) break;  // the end, and all is read
-      // Nothing else to read: the buffer being filled is taken as it stands.
+      // Nothing else to read: the buffer being filled is taken as it stands. It is the one at
+      // next_read_: Feed picked the buffer after those waiting, and each read since moved both on.
+      assert(filling_ == &parts_[next_read_]);
       filling_ = nullptr;
       waiting_ = 1;
     }

@@ -17,8 +17,8 @@ namespace offerdesk::common::json {
 
 // A PushReader that reads a long text on a thread of its own, so that reading one piece and
 // receiving the next go on at once. The first kOnCallersThread bytes are read on the caller's
-// thread, as by the reader itself: a short answer costs no thread; so is a piece that large on its
-// own (a text held whole gains nothing from a thread). After them, Feed gathers the pieces into
+// thread, as by the reader itself: a short answer costs no thread. After them, Feed gathers the
+// pieces into
 // two buffers of kPartSize and hands each to the thread when it is full, or at once when the
 // thread has nothing to read; it waits only while both buffers wait to be read.
 //
@@ -40,6 +40,9 @@ class ReaderThread {
 
   // The next piece of the text (PushReader::Feed).
   errors::Expected<void> Feed(std::string_view piece);
+  // A piece read here, on the caller's thread, as long as no thread has started: a text handed
+  // over whole gains nothing from a thread. Once one has, as Feed.
+  errors::Expected<void> FeedHere(std::string_view piece);
   // The text has ended (PushReader::Finish), once everything fed is read.
   errors::Expected<void> Finish();
   // Everything fed so far is read: the reader's error, if it failed on it. The text may go on.
@@ -53,18 +56,10 @@ class ReaderThread {
  private:
   // Starts the thread; false when none could be had (the reading then stays on the caller's).
   bool Start();
-  // The buffer to fill next, once the thread has read it; the reader's failure if it stopped.
-  errors::Expected<std::size_t> Free();
-  // Hands the buffer being filled to the thread.
-  void Hand();
-  // Whether the thread waits for a part to read (with the lock held).
-  bool Idle() const { return waiting_ == 0; }
   // The thread's loop: reads the parts as they come, until the end, a failure or a stop.
   void Run();
   // The reader's failure as the caller sees it (an exception is thrown again on its thread).
   errors::Expected<void> Failure();
-  // Hands what is gathered over, then waits until the thread has read it all or ended.
-  void WaitForTheRest();
 
   PushReader reader_;
   std::size_t fed_ = 0;  // bytes read on the caller's thread

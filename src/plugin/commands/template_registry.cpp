@@ -1,13 +1,14 @@
 #include "plugin/commands/template_registry.h"
 
-#include "common/helpers/visible_text.h"
+#include <array>
+#include <string_view>
+
 #include "plugin/api/catalog.h"
 #include "plugin/commands/util.h"
 #include "plugin/i18n/i18n.h"
 
 namespace offerdesk::plugin::commands {
 
-using common::helpers::VisibleText;
 using i18n::T;
 
 void TemplateRegistry::Run(const common::cli::Context& cliContext) {
@@ -26,7 +27,10 @@ void TemplateRegistry::Run(const common::cli::Context& cliContext) {
   }
   ui_.Say("");
   auto table = ui_.Table({T("ID"), T("URL")});
-  for (const auto& [id, url] : *registries) table->Add(VisibleText(id), VisibleText(url));
+  for (const auto& [id, url] : *registries) {
+    const std::array<std::string_view, 2> row{id, url};
+    table->AddVisibleCells(row);
+  }
   table->Print();
   ui_.Say("");
 }

@@ -15,7 +15,7 @@ namespace {
 // The columns a cell takes on screen. Most cells are printable ASCII, a column a byte; most others
 // hold no colour sequence and need no copy without them. A cell coloured as a whole (a heading, a row's first
 // cell) takes what it takes without the colour.
-std::size_t VisibleWidth(std::string_view cell) {
+std::size_t WidthWithoutColours(std::string_view cell) {
   if (helpers::PrintableAsciiEnd(cell) == cell.size()) return cell.size();
   if (cell.find('\x1B') == std::string_view::npos) return TerminalWidth(cell);
   return TerminalWidth(Decolorize(cell));
@@ -25,14 +25,16 @@ std::size_t VisibleWidth(std::string_view cell) {
 // otherwise.
 std::size_t AppendCell(helpers::GrowingArray<char>& text, std::string_view cell, bool measure) {
   text.append(std::span(cell.data(), cell.size()));
-  return measure ? VisibleWidth(cell) : 0;
+  return measure ? WidthWithoutColours(cell) : 0;
 }
 
 // Appends the visible form of `cell` (helpers::AppendVisibleText) to a column's text; returns the
 // columns it takes when `measure`, 0 otherwise. The run of printable ASCII the cell starts with,
 // most often all of it, is found once: it stays as it is, is copied once and takes a column a byte.
 // The rest is made visible straight into the column and measured there by TerminalWidth: a visible
-// form holds no colour sequence (ESC is shown as "\x1b", which counts like any text).
+// form holds no colour sequence (ESC is shown as "\x1b", which counts like any text). Measured in
+// two parts, the cell takes what it takes whole because TerminalWidth adds up its characters one
+// by one.
 std::size_t AppendVisibleCell(helpers::GrowingArray<char>& text, std::string_view cell, bool measure) {
   const std::size_t ascii = helpers::PrintableAsciiEnd(cell);
   text.append(std::span(cell.data(), ascii));
@@ -101,7 +103,7 @@ PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> he
       max_sizes_(headers_.size(), 0),
       columns_(headers_.size()) {
   header_widths_.reserve(headers_.size());
-  for (const auto& header : headers_) header_widths_.push_back(VisibleWidth(header));
+  for (const auto& header : headers_) header_widths_.push_back(WidthWithoutColours(header));
 }
 
 void PrintableTable::AddCells(std::span<const std::string_view> cells) { addRow(cells, false); }

@@ -33,6 +33,9 @@ std::string LongText(std::size_t records) {
   return text;
 }
 
+// The largest piece the transports hand on (their receive buffers).
+constexpr std::size_t kLargestPiece = 256 * 1024;
+
 // What a reading came to, fed as a transport feeds it: pieces of pseudo-random sizes until a piece
 // fails, then the end; and where the first piece that failed began.
 struct Outcome {
@@ -44,10 +47,12 @@ struct Outcome {
 template <class Reader>
 Outcome Fed(Reader& reader, const EventRecorder& recorder, std::string_view text, std::uint32_t seed) {
   std::mt19937 random(seed);
+  // Mostly what a TLS record holds, now and then a whole receive buffer.
   std::uniform_int_distribution<std::size_t> size(1, 48 * 1024);
+  std::uniform_int_distribution<std::size_t> large(48 * 1024, kLargestPiece);
   Outcome outcome;
   for (std::size_t at = 0; at < text.size();) {
-    const std::string_view piece = text.substr(at, size(random));
+    const std::string_view piece = text.substr(at, random() % 4 == 0 ? large(random) : size(random));
     if (!reader.Feed(piece)) {
       outcome.refused_at = at;
       break;
@@ -111,7 +116,7 @@ TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
       EXPECT_EQ(got.refused_at, std::string::npos);
     } else {
       EXPECT_GE(got.refused_at, expected.refused_at);
-      EXPECT_LE(got.refused_at, expected.refused_at + 48 * 1024 + 3 * ReaderThread::kPartSize);
+      EXPECT_LE(got.refused_at, expected.refused_at + kLargestPiece + 3 * ReaderThread::kPartSize);
     }
   }
 }
@@ -176,7 +181,24 @@ TEST(ReaderThreadTest, StopEndsTheReadingAtOnce) {
   // Dropped unfinished: the destructor does not wait for a text that never ends.
   ThreadNotes more;
   ReaderThread reader(PushReader(more, Mode::kWhole));
-  ASSERT_TRUE(reader.Feed(text.substr(0, 3 * ReaderThread::kOnCallersThread)));
+  for (std::size_t at = 0; at < 3 * ReaderThread::kOnCallersThread; at += 16 * 1024)
+    ASSERT_TRUE(reader.Feed(text.substr(at, 16 * 1024)));
+}
+
+// A piece larger than both buffers, to a thread that has caught up and waits: each full buffer
+// wakes it, or both would wait for the other.
+TEST(ReaderThreadTest, APieceLargerThanBothBuffersReachesAThreadThatWaits) {
+  const std::string text = LongText(20000);
+  EventRecorder recorder;
+  ReaderThread reader(PushReader(recorder, Mode::kWhole));
+  std::size_t at = 0;
+  for (; at < ReaderThread::kOnCallersThread + 50 * 1024; at += 16 * 1024)
+    ASSERT_TRUE(reader.Feed(text.substr(at, 16 * 1024)));
+  ASSERT_TRUE(reader.Drain());  // the thread has read it all and waits
+  ASSERT_TRUE(reader.Feed(text.substr(at, kLargestPiece)));
+  at += kLargestPiece;
+  ASSERT_TRUE(reader.Feed(text.substr(at)));
+  EXPECT_TRUE(reader.Finish());
 }
 
 // Drain waits until what was fed is read, whoever reads it: the reader's error on it, or none.

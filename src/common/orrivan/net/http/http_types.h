@@ -35,8 +35,8 @@ class BodySink {
   // its body marked streamed; what went wrong is the sink's to tell.
   virtual bool Take(std::string_view piece) = 0;
   // Whether the sink has come to refuse what it was given since Take last returned (a sink that
-  // reads on a thread of its own finds out later): a transport that can look while it waits for
-  // more ends the exchange as if Take had returned false.
+  // reads on a thread of its own finds out later): the transport ends the exchange as if Take had
+  // returned false. libcurl's looks while it waits for more; WinHTTP's before each read.
   virtual bool Refused() const { return false; }
 };
 

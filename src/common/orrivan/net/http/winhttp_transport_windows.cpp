@@ -511,6 +511,10 @@ Step Exchange::ReadBody(HttpResponse& response) {
       NoteMissing(received, announced);
       return Failed(ERROR_WINHTTP_TIMEOUT);
     }
+    // A sink that has come to refuse the body since its last piece (it reads on a thread of its
+    // own) ends the exchange as if Take had refused: the answer goes back as it stands. (The wait
+    // for more data itself cannot be looked into: a server gone quiet is waited for as ever.)
+    if (streams && request_.success_body->Refused()) return {};
     SetTimeouts();
     DWORD available = 0;
     if (!::WinHttpQueryDataAvailable(h, &available)) {

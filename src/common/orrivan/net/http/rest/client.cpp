@@ -1,5 +1,6 @@
 #include "common/orrivan/net/http/rest/client.h"
 
+#include <exception>
 #include <utility>
 
 #include "common/helpers/utf8.h"
@@ -72,11 +73,23 @@ bool SuccessBody::Refused() const { return reader_ && reader_->Failed(); }
 
 std::optional<errors::Error> SuccessBody::Abandon() {
   if (!reader_) return std::nullopt;
-  auto drained = reader_->Drain();
+  std::optional<errors::Error> refused;
+  std::exception_ptr thrown;
+  try {
+    if (auto drained = reader_->Drain(); !drained) refused = std::move(drained.error());
+  } catch (...) {
+    thrown = std::current_exception();  // the handler's, once the record is back to empty
+  }
   reader_->Stop();
   if (taken_) std::get<std::unique_ptr<json::StreamDecoder>>(target_.get())->Discard();
-  if (!drained) return std::move(drained.error());
-  return std::nullopt;
+  if (thrown) std::rethrow_exception(thrown);
+  return refused;
+}
+
+bool SuccessBody::TakeWhole(std::string_view body) {
+  if (!reader_) return Take(body);
+  taken_ = true;
+  return reader_->FeedHere(body).has_value();
 }
 
 Outcome Outcome::Failed(errors::Error error, std::optional<http::HttpResponse> response) {
@@ -105,6 +118,7 @@ void applyDefaultHeader(const http::Header& defaults, http::HttpRequest& req) {
 }
 
 Outcome Decide(errors::Expected<http::HttpResponse> answer, SuccessBody& body, const ErrorRecord& errV) {
+  // A failed exchange has no answer to keep, even when what failed first was the body's reading.
   if (!answer) {
     if (auto refused = body.Abandon()) return Outcome::Failed(std::move(*refused));
     return Outcome::Failed(std::move(answer.error()));
@@ -124,7 +138,7 @@ Outcome Decide(errors::Expected<http::HttpResponse> answer, SuccessBody& body, c
   }
 
   // A body the transport kept whole goes now, as one piece.
-  if (!res.body_streamed) body.Take(res.body);
+  if (!res.body_streamed) body.TakeWhole(res.body);
   if (auto delivered = body.Finish(); !delivered) {
     outcome.kind = Outcome::Kind::kFailed;
     outcome.error = std::move(delivered.error());

@@ -141,6 +141,8 @@ class SuccessBody final : public http::BodySink {
   // The next piece of the body. False once it does not go where it should (a syntax error, an
   // output stream that failed): the rest is not wanted, and Finish tells why.
   bool Take(std::string_view piece) override;
+  // The whole body at once (one the transport kept): read where it is given, without a thread.
+  bool TakeWhole(std::string_view body);
   // Whether the record's reader has refused the body since Take last returned.
   bool Refused() const override;
   // The body has ended (or the sink took no more): what its delivery came to. For a record:

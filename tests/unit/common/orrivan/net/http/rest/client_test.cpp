@@ -354,6 +354,7 @@ TEST_F(ClientTest, ABodyThatBrokeBeforeTheConnectionDidFailsWithTheReadersError)
   EXPECT_EQ(result.kind, Outcome::Kind::kFailed);
   ASSERT_TRUE(result.error);
   EXPECT_NE(result.error->GetKind(), errors::Kind::kTransport);
+  EXPECT_FALSE(result.response) << "a failed exchange has no answer";
   const std::string column = std::to_string(broken_at + 1);
   EXPECT_TRUE(
       result.error->Message().starts_with("parse error at line 1, column " + column + ": syntax error"))
