@@ -153,5 +153,25 @@ TEST(CurlTransportSinkTest, ASinkThatRefusesLaterEndsTheExchangeWhileTheServerIs
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+// Only a success body goes to the sink, so only its sink is asked: an error answer comes back whole
+// to a sink that would refuse anything.
+TEST(CurlTransportSinkTest, AnErrorAnswerIsNotCutShortByASinkThatRefuses) {
+  struct AlwaysRefused final : BodySink {
+    bool Take(std::string_view) override { return false; }
+    bool Refused() const override { return true; }
+  } sink;
+  const std::string body(200000, 'e');
+  RawServer server("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 200000\r\n\r\n" + body);
+  CurlTransport transport;
+  auto request = NewHttpRequest("GET", server.url());
+  ASSERT_TRUE(request);
+  request->success_body = &sink;
+  auto response = transport.RoundTrip(*request);
+  ASSERT_TRUE(response) << response.error().Message();
+  EXPECT_EQ(response->status_code, 500);
+  EXPECT_FALSE(response->body_streamed);
+  EXPECT_EQ(response->body, body);
+}
+
 }  // namespace
 }  // namespace offerdesk::common::http
