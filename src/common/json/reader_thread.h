@@ -18,9 +18,9 @@ namespace offerdesk::common::json {
 // A PushReader that reads a long text on a thread of its own, so that reading one piece and
 // receiving the next go on at once. The first kOnCallersThread bytes are read on the caller's
 // thread, as by the reader itself: a short answer costs no thread. After them, Feed gathers the
-// pieces into
-// two buffers of kPartSize and hands each to the thread when it is full, or at once when the
-// thread has nothing to read; it waits only while both buffers wait to be read.
+// pieces into two buffers of kPartSize and hands each to the thread when it is full; a thread with
+// nothing else to read takes the buffer being filled as it stands. Feed waits only while both
+// buffers wait to be read.
 //
 // What the reader finds is known later than with the reader itself: Failed tells at any time,
 // Feed fails with the reader's error from the next piece on, Drain waits until everything fed so
@@ -68,7 +68,7 @@ class ReaderThread {
   bool stopped_here_ = false;       // Stop was called
 
   std::thread thread_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable changed_;
   // The two buffers: `waiting_` of them hold a part to read (the one being read included), the
   // oldest at `next_read_`.

@@ -81,8 +81,8 @@ Outcome ByThread(std::string_view text, std::uint32_t seed, std::size_t decline_
 // later than the two buffers and the one being filled allow: a transport does not go on taking a
 // body that was refused long before.
 TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
-  const std::string whole = LongText(20000);
-  ASSERT_GT(whole.size(), 2 * ReaderThread::kOnCallersThread - ReaderThread::kOnCallersThread / 4);
+  const std::string whole = LongText(12000);
+  ASSERT_GT(whole.size(), 4 * ReaderThread::kOnCallersThread);
   const auto broken_at = [&](std::size_t at, std::string_view with) {
     std::string text = whole;
     text.replace(at, with.size(), with);
@@ -102,8 +102,8 @@ TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
       {"syntax error on the thread", broken_at(whole.size() - 100000, "}}")},
       {"control character on the thread", broken_at(whole.size() / 2 + 300000, "\"\x01\"")},
       {"what follows the first value is ignored", whole + "[garbage"},
-      {"the handler declines on the thread", whole, 250000},
-      {"the handler gives up on the thread", whole, 0, 250000},
+      {"the handler declines on the thread", whole, 120000},
+      {"the handler gives up on the thread", whole, 0, 120000},
   };
   std::uint32_t seed = 0;
   for (const Case& c : cases) {
@@ -121,34 +121,39 @@ TEST(ReaderThreadTest, ReadsAsTheReaderReads) {
   }
 }
 
-// Notes the thread each event runs on.
-class ThreadNotes final : public EventHandler {
+// Notes the thread each event runs on; at its `throw_at`-th event, throws what is not a standard
+// exception.
+class Probe final : public EventHandler {
  public:
-  bool null() override { return Note(); }
-  bool boolean(bool) override { return Note(); }
-  bool number_integer(std::int64_t) override { return Note(); }
-  bool number_unsigned(std::uint64_t) override { return Note(); }
-  bool number_float(double, std::string_view) override { return Note(); }
-  bool string(std::string_view) override { return Note(); }
-  bool start_object() override { return Note(); }
-  bool key(std::string_view) override { return Note(); }
-  bool end_object() override { return Note(); }
-  bool start_array() override { return Note(); }
-  bool end_array() override { return Note(); }
+  explicit Probe(std::size_t throw_at = 0) : throw_at_(throw_at) {}
+  bool null() override { return Event(); }
+  bool boolean(bool) override { return Event(); }
+  bool number_integer(std::int64_t) override { return Event(); }
+  bool number_unsigned(std::uint64_t) override { return Event(); }
+  bool number_float(double, std::string_view) override { return Event(); }
+  bool string(std::string_view) override { return Event(); }
+  bool start_object() override { return Event(); }
+  bool key(std::string_view) override { return Event(); }
+  bool end_object() override { return Event(); }
+  bool start_array() override { return Event(); }
+  bool end_array() override { return Event(); }
 
   std::vector<std::thread::id> threads;
 
  private:
-  bool Note() {
+  bool Event() {
     if (threads.empty() || threads.back() != std::this_thread::get_id())
       threads.push_back(std::this_thread::get_id());
+    if (++events_ == throw_at_) throw 42;
     return true;
   }
+  std::size_t throw_at_;
+  std::size_t events_ = 0;
 };
 
 TEST(ReaderThreadTest, AShortTextIsReadOnTheCallersThreadALongOneOnItsOwn) {
   const auto threads_of = [](std::string_view text) {
-    ThreadNotes notes;
+    Probe notes;
     ReaderThread reader(PushReader(notes, Mode::kWhole));
     for (std::size_t at = 0; at < text.size(); at += 16 * 1024)
       EXPECT_TRUE(reader.Feed(text.substr(at, 16 * 1024)));
@@ -157,7 +162,7 @@ TEST(ReaderThreadTest, AShortTextIsReadOnTheCallersThreadALongOneOnItsOwn) {
   };
   const auto caller = std::this_thread::get_id();
   EXPECT_EQ(threads_of(LongText(100)), std::vector<std::thread::id>{caller});
-  const auto long_text = threads_of(LongText(30000));
+  const auto long_text = threads_of(LongText(10000));
   ASSERT_EQ(long_text.size(), 2U);
   EXPECT_EQ(long_text[0], caller);
   EXPECT_NE(long_text[1], caller);
@@ -166,10 +171,10 @@ TEST(ReaderThreadTest, AShortTextIsReadOnTheCallersThreadALongOneOnItsOwn) {
 // Once Stop returns, the handler hears nothing more (it may go: a thread still reading would use it
 // after its end, which the address sanitizer reports), and the reading fails from then on.
 TEST(ReaderThreadTest, StopEndsTheReadingAtOnce) {
-  const std::string text = LongText(60000);
+  const std::string text = LongText(20000);
   for (const std::size_t before_stop : {std::size_t{1000}, text.size() / 2}) {
     SCOPED_TRACE(before_stop);
-    auto notes = std::make_unique<ThreadNotes>();
+    auto notes = std::make_unique<Probe>();
     ReaderThread reader(PushReader(*notes, Mode::kWhole));
     for (std::size_t at = 0; at < before_stop; at += 16 * 1024)
       ASSERT_TRUE(reader.Feed(text.substr(at, std::min<std::size_t>(16 * 1024, before_stop - at))));
@@ -179,7 +184,7 @@ TEST(ReaderThreadTest, StopEndsTheReadingAtOnce) {
     EXPECT_FALSE(reader.Finish());
   }
   // Dropped unfinished: the destructor does not wait for a text that never ends.
-  ThreadNotes more;
+  Probe more;
   ReaderThread reader(PushReader(more, Mode::kWhole));
   for (std::size_t at = 0; at < 3 * ReaderThread::kOnCallersThread; at += 16 * 1024)
     ASSERT_TRUE(reader.Feed(text.substr(at, 16 * 1024)));
@@ -225,34 +230,9 @@ TEST(ReaderThreadTest, DrainTellsWhatTheReadingOfEverythingFedCameTo) {
   }
 }
 
-// A handler that throws what is not a standard exception, at its n-th event.
-class Thrower final : public EventHandler {
- public:
-  explicit Thrower(std::size_t at) : at_(at) {}
-  bool null() override { return Event(); }
-  bool boolean(bool) override { return Event(); }
-  bool number_integer(std::int64_t) override { return Event(); }
-  bool number_unsigned(std::uint64_t) override { return Event(); }
-  bool number_float(double, std::string_view) override { return Event(); }
-  bool string(std::string_view) override { return Event(); }
-  bool start_object() override { return Event(); }
-  bool key(std::string_view) override { return Event(); }
-  bool end_object() override { return Event(); }
-  bool start_array() override { return Event(); }
-  bool end_array() override { return Event(); }
-
- private:
-  bool Event() {
-    if (++events_ == at_) throw 42;
-    return true;
-  }
-  std::size_t at_;
-  std::size_t events_ = 0;
-};
-
 TEST(ReaderThreadTest, WhatTheHandlerThrowsOnTheThreadReachesTheCaller) {
   const std::string text = LongText(30000);
-  Thrower thrower(300000);
+  Probe thrower(300000);
   ReaderThread reader(PushReader(thrower, Mode::kWhole));
   const auto read_all = [&] {
     for (std::size_t at = 0; at < text.size(); at += 16 * 1024) {
