@@ -140,11 +140,11 @@ void PrintableTable::Print() {
   for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
     max_sizes_[i] = std::max({max_sizes_[i], header_widths_[i], columns_[i].Width()});
   }
-  // What each column's cells are padded to: its width where it is padded, nothing elsewhere.
-  std::vector<std::size_t> pad_to(columns_.size(), 0);
-  for (std::size_t i = 0; i + 1 < headers_.size(); ++i) pad_to[i] = max_sizes_[i];
+  // The blanks after a cell: its padding up to its column's width (the padded columns only), and
+  // three more.
   const auto blanks = [&](std::size_t col, std::size_t width) {
-    return (pad_to[col] > width ? pad_to[col] - width : 0) + 3;
+    const std::size_t pad_to = col + 1 < headers_.size() ? max_sizes_[col] : 0;
+    return (pad_to > width ? pad_to - width : 0) + 3;
   };
   std::vector<Piece> line(columns_.size());
   std::string out;
