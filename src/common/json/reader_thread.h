@@ -31,7 +31,10 @@ namespace offerdesk::common::json {
 class ReaderThread {
  public:
   static constexpr std::size_t kOnCallersThread = 256 * 1024;
-  static constexpr std::size_t kPartSize = 64 * 1024;
+  // Each part handed over wakes the other thread, most often the receiving one waiting for a free
+  // buffer: parts of 64 KiB made over a thousand wakes of a 90 MB list, a tenth of its time. Two
+  // of this size keep the list's peak memory well inside its bound.
+  static constexpr std::size_t kPartSize = 192 * 1024;
 
   explicit ReaderThread(PushReader reader);
   ~ReaderThread();
