@@ -9,6 +9,7 @@
 
 #include "common/helpers/ascii.h"
 #include "common/helpers/hex.h"
+#include "common/helpers/side_by_side.h"
 #include "common/helpers/utf8.h"
 
 namespace offerdesk::common::helpers {
@@ -78,13 +79,33 @@ std::size_t AppendVisible(Out& out, std::string_view text, std::size_t pos) {
   return 1;
 }
 
-// The end of the run of characters from `pos` on that stay as they are.
-std::size_t KeptUpTo(std::string_view in, std::size_t pos, bool keep_layout) {
+// The end of the run of characters from `pos` on that stay as they are, looked for before
+// `limit`, which is the text's end or the start of a character (the run then ends there or
+// before; a character is judged on the whole text, as wherever it lies).
+std::size_t KeptUpTo(std::string_view in, std::size_t pos, bool keep_layout,
+                     std::size_t limit = std::string_view::npos) {
+  limit = std::min(limit, in.size());
+  const std::string_view before_limit = in.substr(0, limit);
   std::size_t kept = 0;
-  while ((pos = PrintableAsciiEnd(in, pos)) < in.size() && (kept = KeptLength(in, pos, keep_layout)) != 0) {
+  while ((pos = PrintableAsciiEnd(before_limit, pos)) < limit &&
+         (kept = KeptLength(in, pos, keep_layout)) != 0) {
     pos += kept;
   }
   return pos;
+}
+
+// The same, a long text looked through in two halves at once. The second half starts at the
+// first byte from the middle on that is no UTF-8 continuation byte: a kept character never ends
+// past it, so a first half kept whole has ended exactly there.
+std::size_t KeptUpToInHalves(std::string_view in, std::size_t pos, bool keep_layout) {
+  if (in.size() - pos < kVisibleInHalvesFrom) return KeptUpTo(in, pos, keep_layout);
+  std::size_t middle = pos + (in.size() - pos) / 2;
+  while (middle < in.size() && (static_cast<unsigned char>(in[middle]) & 0xC0) == 0x80) ++middle;
+  std::size_t first = 0;
+  std::size_t second = 0;
+  SideBySide([&] { first = KeptUpTo(in, pos, keep_layout, middle); },
+             [&] { second = KeptUpTo(in, middle, keep_layout); });
+  return first < middle ? first : second;
 }
 
 // Appends the visible form of in[pos..] to `out`: each run of kept characters in one append.
@@ -98,7 +119,7 @@ void AppendVisibleFrom(Out& out, std::string_view in, std::size_t pos, bool keep
 }
 
 std::string Visible(std::string text, bool keep_layout, std::size_t from = 0) {
-  const std::size_t kept = KeptUpTo(text, std::min(from, text.size()), keep_layout);
+  const std::size_t kept = KeptUpToInHalves(text, std::min(from, text.size()), keep_layout);
   // Most texts hold nothing to change: they go back as they came.
   if (kept == text.size()) return text;
   std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ void AppendVisibleText(GrowingArray<char>& out, std::string_view text);
 // visible. The first `from` bytes are left as they are: a heading of offerdesk's own, in colour,
 // before the exchange it heads, so that both stay one buffer.
 std::string VisibleLines(std::string text, std::size_t from = 0);
+
+// From this many bytes on, a text is first looked through in two halves at once (on the caller's
+// thread and one of its own) for a character to make visible.
+inline constexpr std::size_t kVisibleInHalvesFrom = std::size_t{256} << 10;
 
 }  // namespace offerdesk::common::helpers

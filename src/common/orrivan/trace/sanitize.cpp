@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/helpers/side_by_side.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -82,18 +84,21 @@ std::uint32_t AnchorMask16(const char* p, const std::array<Anchor, N>& anchors) 
 }
 #endif
 
-// The first position from `q` on that holds one of the anchors, or npos: sixteen positions at a
-// time while the text lasts, one by one near its end.
+// The first position from `q` on, and before `limit`, that holds one of the anchors, or npos:
+// sixteen positions at a time while the text lasts, one by one near its end.
 template <std::size_t N>
-std::size_t NextAnchor(std::string_view text, std::size_t q, const std::array<Anchor, N>& anchors) {
+std::size_t NextAnchor(std::string_view text, std::size_t q, const std::array<Anchor, N>& anchors,
+                       std::size_t limit = std::string_view::npos) {
   std::size_t longest = 0;
   for (const Anchor& a : anchors) longest = std::max(longest, a.distance);
-  for (; q <= text.size() && text.size() - q >= 16 + longest; q += 16) {
+  limit = std::min(limit, text.size());
+  for (; q < limit && text.size() - q >= 16 + longest; q += 16) {
     if (const std::uint32_t hits = AnchorMask16(text.data() + q, anchors); hits != 0) {
-      return q + static_cast<std::size_t>(std::countr_zero(hits));
+      const std::size_t first = q + static_cast<std::size_t>(std::countr_zero(hits));
+      return first < limit ? first : std::string_view::npos;
     }
   }
-  for (; q < text.size(); ++q) {
+  for (; q < limit; ++q) {
     for (const Anchor& a : anchors) {
       if (a.At(text, q)) return q;
     }
@@ -303,36 +308,59 @@ constexpr std::array<Anchor, kDistinctAnchors> kSurveyAnchors = [] {
 }();
 
 // What the text as given holds for each rule: where its literal first occurs, and where the
-// literal of its first match is (npos for none).
+// literal of its first match is (npos for none); settled once that match, or an occurrence after
+// which none can come, is found.
 struct Survey {
   std::array<std::size_t, kRuleCount> first_literal;
   std::array<std::size_t, kRuleCount> first_match;
+  std::array<bool, kRuleCount> settled;
 };
 
-// One walk over the text for all rules. A rule is followed until its first match, or until an
+// One walk over the anchors in [begin, end) for all rules; each occurrence is judged on the
+// whole text, as wherever it lies. A rule is followed until its first match, or until an
 // occurrence says no more can come; reading on from an occurrence costs what the rule's own pass
 // would spend there, so the walk stays linear.
-Survey SurveyText(std::string_view text) {
+Survey SurveyPart(std::string_view text, std::size_t begin, std::size_t end) {
   Survey survey;
   survey.first_literal.fill(std::string_view::npos);
   survey.first_match.fill(std::string_view::npos);
-  std::array<bool, kRuleCount> settled{};
+  survey.settled.fill(false);
   std::size_t unsettled = kRuleCount;
-  for (std::size_t q = NextAnchor(text, 0, kSurveyAnchors); q != std::string_view::npos && unsettled != 0;
-       q = NextAnchor(text, q + 1, kSurveyAnchors)) {
+  for (std::size_t q = NextAnchor(text, begin, kSurveyAnchors, end);
+       q != std::string_view::npos && unsettled != 0; q = NextAnchor(text, q + 1, kSurveyAnchors, end)) {
     for (std::size_t r = 0; r < kRuleCount; ++r) {
-      if (settled[r]) continue;
+      if (survey.settled[r]) continue;
       const auto p = kRules[r].literal.StartFromAnchor(text, q);
       if (!p) continue;
       survey.first_literal[r] = std::min(survey.first_literal[r], *p);
       const Verdict v = kRules[r].At(text, *p);
       if (v.kind == Verdict::kNone) continue;
       if (v.kind == Verdict::kMatch) survey.first_match[r] = *p;
-      settled[r] = true;
+      survey.settled[r] = true;
       --unsettled;
     }
   }
   return survey;
+}
+
+// The survey of the whole text. A long one is surveyed in two halves at once: a rule the first
+// half leaves unsettled is as the second half finds it, since the walk over the whole would have
+// gone on into it just so.
+Survey SurveyText(std::string_view text) {
+  if (text.size() < kSurveyInHalvesFrom) return SurveyPart(text, 0, text.size());
+  const std::size_t middle = text.size() / 2;
+  Survey first;
+  Survey second;
+  helpers::SideBySide([&] { first = SurveyPart(text, 0, middle); },
+                      [&] { second = SurveyPart(text, middle, text.size()); });
+  for (std::size_t r = 0; r < kRuleCount; ++r) {
+    first.first_literal[r] = std::min(first.first_literal[r], second.first_literal[r]);
+    if (!first.settled[r]) {
+      first.first_match[r] = second.first_match[r];
+      first.settled[r] = second.settled[r];
+    }
+  }
+  return first;
 }
 
 // Masks in passes; each pass reads the current text and, when it finds a match, writes the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,12 @@ inline constexpr std::array<std::string_view, 6> kSecretKeys = {
 //      stay);
 //   5. the password in the user part of a URL ("https://user:<marker>@host"), such as a
 //      template's metadata URL in a request body.
-// Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe.
+// Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe; a
+// text of kSurveyInHalvesFrom bytes or more is first surveyed in two halves at once, on the
+// caller's thread and one of its own, which meet at half its size.
 // A text given up by the caller (moved in) is masked in its own buffer, and comes back without
 // a copy when there is nothing to mask.
 std::string Sanitize(std::string text);
+inline constexpr std::size_t kSurveyInHalvesFrom = std::size_t{256} << 10;
 
 }  // namespace offerdesk::common::trace

@@ -175,5 +175,40 @@ TEST(VisibleTextTest, ACharacterAnywhereInPlainTextIsShownAsOnItsOwn) {
   }
 }
 
+TEST(VisibleTextTest, ALongTextLookedThroughInHalvesIsShownAsWhole) {
+  // A text of kVisibleInHalvesFrom bytes or more is looked through in two halves that meet near
+  // its middle (never inside a character): each character across the middle comes out as it
+  // does alone, in a text that holds nothing else to show, and after a control early on.
+  const std::vector<std::string> characters = {"\x00"s,
+                                               "\x1f",
+                                               "\x7f",
+                                               "\x80",
+                                               "\xff",
+                                               "\xC3",
+                                               "\n",
+                                               "\t",
+                                               "\r",
+                                               "\r\n",
+                                               "\xC3\xA9",
+                                               "\xC2\x9B",
+                                               "\xE2\x80\xAE",
+                                               "\xF0\x9F\x98\x80",
+                                               "\xE2\x80\x80\x80"};
+  const std::size_t size = kVisibleInHalvesFrom + 17;
+  const std::size_t middle = size / 2;
+  for (const auto& opening : {""s, "\x1b"s}) {
+    for (const auto& character : characters) {
+      for (std::size_t at = middle - character.size() - 1; at <= middle + 1; ++at) {
+        std::string text(size, 'a');
+        text.replace(10, opening.size(), opening);
+        text.replace(at, character.size(), character);
+        std::string want = text.substr(0, at) + VisibleLines(character) + text.substr(at + character.size());
+        want.replace(10, opening.size(), VisibleLines(opening));
+        ASSERT_EQ(VisibleLines(text), want) << ::testing::PrintToString(character) << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace offerdesk::common::helpers

@@ -1,5 +1,6 @@
 #include "common/orrivan/trace/sanitize.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -400,6 +401,43 @@ TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereverAFormFallsInALongText) {
         const std::string text = std::string(before, 'y') + "\n" + form + std::string(after, 'y');
         ASSERT_EQ(Sanitize(text), testing::OracleSanitize(text)) << ::testing::PrintToString(text);
         ASSERT_NE(Sanitize(text), text) << ::testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+// What lies between the line feeds at either end of a text, each run of line feeds in it made one.
+std::string BetweenLineFeeds(const std::string& text) {
+  const std::size_t first = text.find_first_not_of('\n');
+  if (first == std::string::npos) return "";
+  std::string out = text.substr(first, text.find_last_not_of('\n') + 1 - first);
+  out.erase(std::unique(out.begin(), out.end(), [](char a, char b) { return a == '\n' && b == '\n'; }),
+            out.end());
+  return out;
+}
+
+TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereALongTextIsSplitInHalves) {
+  // A text of kSurveyInHalvesFrom bytes or more is surveyed in two halves that meet at its
+  // middle: each form across the middle, after occurrences that leave their rules unsettled in
+  // the first half, and after a string never closed there (no match of its rule can follow). Line feeds fill
+  // the rest; they end every form, and the former masker reads the same text with each run of them made one.
+  const std::vector<std::string> forms = {
+      "Authorization: a\r\n",     "X-Auth-Token: b", "password=c",         "\"access_token\":\"d\"",
+      "\"refresh_token\": \"e\"", "\"token\":\"f\"", "\"password\":\"g\"", "\"auth_password\":\"h\"",
+      "\"oldPassword\":\"i\"",    "s://u:j@h"};
+  const std::vector<std::string> openings = {"x Authorization: no\n\"token\": 5 https://host/",
+                                             "{\"token\":\"open"};
+  // An odd middle, so that the first half's last block of sixteen runs past it.
+  const std::size_t size = kSurveyInHalvesFrom + 18;
+  const std::size_t middle = size / 2;
+  for (const auto& opening : openings) {
+    for (const auto& form : forms) {
+      const std::string want = BetweenLineFeeds(testing::OracleSanitize(opening + "\n" + form + "\n"));
+      for (std::size_t at = middle - form.size() - 1; at <= middle + 1; ++at) {
+        std::string text(size, '\n');
+        text.replace(middle - 200, opening.size(), opening);
+        text.replace(at, form.size(), form);
+        ASSERT_EQ(BetweenLineFeeds(Sanitize(text)), want) << opening << " / " << form << " at " << at;
       }
     }
   }
