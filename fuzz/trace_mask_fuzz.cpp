@@ -1,6 +1,7 @@
 // The two maskers on any text: Sanitize (traced HTTP dumps) and MaskSecretsInText (user text
 // quoted in messages) never crash, and Sanitize gives byte for byte what the former masker gives
-// (tests/support/sanitize_oracle.h: the rules applied one full pass after another). When the input is JSON,
+// (tests/support/sanitize_oracle.h: the rules applied one full pass after another), whether it
+// surveys the text whole or in two halves. When the input is JSON,
 // secrets are planted in it: every member the masker must hide gets a known value, one more such member is
 // added, and the document is written out in one of several layouts (and, for Sanitize, inside a request dump
 // with a bearer token, an X-Auth-Token header and a password in the query). The known value must not survive.
@@ -116,7 +117,9 @@ bool HasSecret(std::string_view text) { return text.find(kPlantedSecret) != std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = AsText(data, size);
-  FUZZ_CHECK(trace::Sanitize(std::string(text)) == offerdesk::testing::OracleSanitize(std::string(text)));
+  const std::string oracle = offerdesk::testing::OracleSanitize(std::string(text));
+  FUZZ_CHECK(trace::Sanitize(std::string(text)) == oracle);
+  FUZZ_CHECK(trace::Sanitize(std::string(text), 1) == oracle);  // surveyed in two halves
   (void)trace::MaskSecretsInText(text);
 
   if (HasSecret(text)) return 0;

@@ -94,17 +94,22 @@ std::size_t KeptUpTo(std::string_view in, std::size_t pos, bool keep_layout,
   return pos;
 }
 
-// The same, a long text looked through in two halves at once. The second half starts at the
-// first byte from the middle on that is no UTF-8 continuation byte: a kept character never ends
-// past it, so a first half kept whole has ended exactly there.
-std::size_t KeptUpToInHalves(std::string_view in, std::size_t pos, bool keep_layout) {
-  if (in.size() - pos < kVisibleInHalvesFrom) return KeptUpTo(in, pos, keep_layout);
+// The same, looked through in two halves at once when `halves_from` bytes or more are left. The
+// second half starts past the UTF-8 continuation bytes at the middle, three at most: a kept
+// character never ends past a byte that is none, nor past a fourth continuation byte in a row, so
+// a first half kept whole has ended exactly there.
+std::size_t KeptUpToInHalves(std::string_view in, std::size_t pos, bool keep_layout,
+                             std::size_t halves_from) {
+  if (in.size() - pos < halves_from) return KeptUpTo(in, pos, keep_layout);
   std::size_t middle = pos + (in.size() - pos) / 2;
-  while (middle < in.size() && (static_cast<unsigned char>(in[middle]) & 0xC0) == 0x80) ++middle;
+  for (int moved = 0;
+       moved < 3 && middle < in.size() && (static_cast<unsigned char>(in[middle]) & 0xC0) == 0x80; ++moved) {
+    ++middle;
+  }
   std::size_t first = 0;
   std::size_t second = 0;
-  SideBySide([&] { first = KeptUpTo(in, pos, keep_layout, middle); },
-             [&] { second = KeptUpTo(in, middle, keep_layout); });
+  SideBySide([&]() noexcept { first = KeptUpTo(in, pos, keep_layout, middle); },
+             [&]() noexcept { second = KeptUpTo(in, middle, keep_layout); });
   return first < middle ? first : second;
 }
 
@@ -118,8 +123,8 @@ void AppendVisibleFrom(Out& out, std::string_view in, std::size_t pos, bool keep
   }
 }
 
-std::string Visible(std::string text, bool keep_layout, std::size_t from = 0) {
-  const std::size_t kept = KeptUpToInHalves(text, std::min(from, text.size()), keep_layout);
+std::string Visible(std::string text, bool keep_layout, std::size_t from, std::size_t halves_from) {
+  const std::size_t kept = KeptUpToInHalves(text, std::min(from, text.size()), keep_layout, halves_from);
   // Most texts hold nothing to change: they go back as they came.
   if (kept == text.size()) return text;
   std::string out;
@@ -132,7 +137,11 @@ std::string Visible(std::string text, bool keep_layout, std::size_t from = 0) {
 
 }  // namespace
 
-std::string VisibleText(std::string text) { return Visible(std::move(text), false); }
+std::string VisibleText(std::string text) { return Visible(std::move(text), false, 0, kSideBySideFrom); }
+
+std::string VisibleText(std::string text, std::size_t halves_from) {
+  return Visible(std::move(text), false, 0, halves_from);
+}
 
 void AppendVisibleText(std::string& out, std::string_view text) { AppendVisibleFrom(out, text, 0, false); }
 
@@ -140,6 +149,12 @@ void AppendVisibleText(GrowingArray<char>& out, std::string_view text) {
   AppendVisibleFrom(out, text, 0, false);
 }
 
-std::string VisibleLines(std::string text, std::size_t from) { return Visible(std::move(text), true, from); }
+std::string VisibleLines(std::string text, std::size_t from) {
+  return Visible(std::move(text), true, from, kSideBySideFrom);
+}
+
+std::string VisibleLines(std::string text, std::size_t from, std::size_t halves_from) {
+  return Visible(std::move(text), true, from, halves_from);
+}
 
 }  // namespace offerdesk::common::helpers

@@ -46,8 +46,10 @@ void AppendVisibleText(GrowingArray<char>& out, std::string_view text);
 // before the exchange it heads, so that both stay one buffer.
 std::string VisibleLines(std::string text, std::size_t from = 0);
 
-// From this many bytes on, a text is first looked through in two halves at once (on the caller's
-// thread and one of its own) for a character to make visible.
-inline constexpr std::size_t kVisibleInHalvesFrom = std::size_t{256} << 10;
+// A text of kSideBySideFrom bytes (side_by_side.h) or more is first looked through in two halves at once (on
+// the caller's thread and one of its own) for a character to make visible. These two do the same from
+// `halves_from` bytes on: tests reach the halves with short texts through them.
+std::string VisibleText(std::string text, std::size_t halves_from);
+std::string VisibleLines(std::string text, std::size_t from, std::size_t halves_from);
 
 }  // namespace offerdesk::common::helpers

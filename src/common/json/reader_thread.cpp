@@ -43,6 +43,7 @@ errors::Expected<void> ReaderThread::Feed(std::string_view piece) {
         // The buffer after those waiting: the thread reads only those.
         filling_ = &parts_[(next_read_ + waiting_) % 2];
         filling_->clear();
+        filling_->reserve(kPartSize);  // no more: grown by doubling it would take a third more
       }
       // Gathered with the lock held: the thread takes a buffer part-filled when it has nothing
       // else to read.

@@ -343,16 +343,16 @@ Survey SurveyPart(std::string_view text, std::size_t begin, std::size_t end) {
   return survey;
 }
 
-// The survey of the whole text. A long one is surveyed in two halves at once: a rule the first
-// half leaves unsettled is as the second half finds it, since the walk over the whole would have
-// gone on into it just so.
-Survey SurveyText(std::string_view text) {
-  if (text.size() < kSurveyInHalvesFrom) return SurveyPart(text, 0, text.size());
+// The survey of the whole text; one of `halves_from` bytes or more is surveyed in two halves at
+// once. A rule the first half leaves unsettled is as the second half finds it, since the walk over
+// the whole would have gone on into it just so.
+Survey SurveyText(std::string_view text, std::size_t halves_from) {
+  if (text.size() < halves_from) return SurveyPart(text, 0, text.size());
   const std::size_t middle = text.size() / 2;
   Survey first;
   Survey second;
-  helpers::SideBySide([&] { first = SurveyPart(text, 0, middle); },
-                      [&] { second = SurveyPart(text, middle, text.size()); });
+  helpers::SideBySide([&]() noexcept { first = SurveyPart(text, 0, middle); },
+                      [&]() noexcept { second = SurveyPart(text, middle, text.size()); });
   for (std::size_t r = 0; r < kRuleCount; ++r) {
     first.first_literal[r] = std::min(first.first_literal[r], second.first_literal[r]);
     if (!first.settled[r]) {
@@ -412,8 +412,10 @@ class Passes {
 
 }  // namespace
 
-std::string Sanitize(std::string text) {
-  const Survey survey = SurveyText(text);
+std::string Sanitize(std::string text) { return Sanitize(std::move(text), helpers::kSideBySideFrom); }
+
+std::string Sanitize(std::string text, std::size_t halves_from) {
+  const Survey survey = SurveyText(text, halves_from);
   Passes passes(std::move(text));
   // The text before this is still as surveyed (npos: all of it).
   std::size_t unchanged = std::string_view::npos;

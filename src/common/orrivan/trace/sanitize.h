@@ -28,11 +28,13 @@ inline constexpr std::array<std::string_view, 6> kSecretKeys = {
 //   5. the password in the user part of a URL ("https://user:<marker>@host"), such as a
 //      template's metadata URL in a request body.
 // Runs in time linear in the text and in constant stack, so multi-megabyte bodies are safe; a
-// text of kSurveyInHalvesFrom bytes or more is first surveyed in two halves at once, on the
+// text of helpers::kSideBySideFrom bytes or more is first surveyed in two halves at once, on the
 // caller's thread and one of its own, which meet at half its size.
 // A text given up by the caller (moved in) is masked in its own buffer, and comes back without
 // a copy when there is nothing to mask.
 std::string Sanitize(std::string text);
-inline constexpr std::size_t kSurveyInHalvesFrom = std::size_t{256} << 10;
+// The same, the survey split in halves from `halves_from` bytes on: tests reach the halves with
+// short texts through it.
+std::string Sanitize(std::string text, std::size_t halves_from);
 
 }  // namespace offerdesk::common::trace

@@ -175,10 +175,11 @@ TEST(VisibleTextTest, ACharacterAnywhereInPlainTextIsShownAsOnItsOwn) {
   }
 }
 
-TEST(VisibleTextTest, ALongTextLookedThroughInHalvesIsShownAsWhole) {
-  // A text of kVisibleInHalvesFrom bytes or more is looked through in two halves that meet near
-  // its middle (never inside a character): each character across the middle comes out as it
-  // does alone, in a text that holds nothing else to show, and after a control early on.
+TEST(VisibleTextTest, ATextLookedThroughInHalvesIsShownAsWhole) {
+  // A long text is looked through in two halves that meet near its middle (here from 1 byte on),
+  // never inside a character: each character across the middle comes out as it does alone, in a
+  // text with nothing else to show and after a control in the first half, and with the first
+  // bytes left as they are.
   const std::vector<std::string> characters = {"\x00"s,
                                                "\x1f",
                                                "\x7f",
@@ -193,18 +194,26 @@ TEST(VisibleTextTest, ALongTextLookedThroughInHalvesIsShownAsWhole) {
                                                "\xC2\x9B",
                                                "\xE2\x80\xAE",
                                                "\xF0\x9F\x98\x80",
-                                               "\xE2\x80\x80\x80"};
-  const std::size_t size = kVisibleInHalvesFrom + 17;
+                                               "\xE2\x80\x80\x80",
+                                               "\x80\x80\x80\x80\x80"};
+  const std::size_t size = 41;
   const std::size_t middle = size / 2;
   for (const auto& opening : {""s, "\x1b"s}) {
     for (const auto& character : characters) {
       for (std::size_t at = middle - character.size() - 1; at <= middle + 1; ++at) {
         std::string text(size, 'a');
-        text.replace(10, opening.size(), opening);
+        text.replace(3, opening.size(), opening);
         text.replace(at, character.size(), character);
-        std::string want = text.substr(0, at) + VisibleLines(character) + text.substr(at + character.size());
-        want.replace(10, opening.size(), VisibleLines(opening));
-        ASSERT_EQ(VisibleLines(text), want) << ::testing::PrintToString(character) << " at " << at;
+        const auto shown = [&](auto visible) {
+          return text.substr(0, 3) + visible(opening) +
+                 text.substr(3 + opening.size(), at - 3 - opening.size()) + visible(character) +
+                 text.substr(at + character.size());
+        };
+        const std::string lines = shown([](const std::string& t) { return VisibleLines(t); });
+        ASSERT_EQ(VisibleLines(text, 0, 1), lines) << ::testing::PrintToString(text);
+        ASSERT_EQ(VisibleText(text, 1), shown([](const std::string& t) { return VisibleText(t); }))
+            << ::testing::PrintToString(text);
+        ASSERT_EQ(VisibleLines("\x1b" + text, 1, 1), "\x1b" + lines) << ::testing::PrintToString(text);
       }
     }
   }

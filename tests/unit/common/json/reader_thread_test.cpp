@@ -200,8 +200,10 @@ TEST(ReaderThreadTest, APieceLargerThanBothBuffersReachesAThreadThatWaits) {
   for (; at < ReaderThread::kOnCallersThread + 50 * 1024; at += 16 * 1024)
     ASSERT_TRUE(reader.Feed(text.substr(at, 16 * 1024)));
   ASSERT_TRUE(reader.Drain());  // the thread has read it all and waits
-  ASSERT_TRUE(reader.Feed(text.substr(at, kLargestPiece)));
-  at += kLargestPiece;
+  const std::size_t piece = 2 * ReaderThread::kPartSize + ReaderThread::kPartSize / 2;
+  ASSERT_GT(text.size(), at + piece);
+  ASSERT_TRUE(reader.Feed(text.substr(at, piece)));
+  at += piece;
   ASSERT_TRUE(reader.Feed(text.substr(at)));
   EXPECT_TRUE(reader.Finish());
 }

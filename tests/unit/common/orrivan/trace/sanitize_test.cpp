@@ -1,6 +1,5 @@
 #include "common/orrivan/trace/sanitize.h"
 
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -225,6 +224,7 @@ TEST(SanitizeTest, AgreesWithTheRulesOnJumbledInput) {
     for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
     const std::string want = sanitizeWithPatterns(text);
     ASSERT_EQ(Sanitize(text), want) << ::testing::PrintToString(text);
+    ASSERT_EQ(Sanitize(text, 1), want) << "in halves: " << ::testing::PrintToString(text);
   }
 }
 
@@ -383,7 +383,9 @@ TEST(SanitizeTest, AgreesWithTheFormerMaskerOnGeneratedAndMutatedText) {
       text = dumps[pick(dumps.size() - 1)];
       for (std::size_t n = pick(6) + 1; n > 0; --n) mutate(text, random);
     }
-    ASSERT_EQ(Sanitize(text), testing::OracleSanitize(text)) << ::testing::PrintToString(text);
+    const std::string want = testing::OracleSanitize(text);
+    ASSERT_EQ(Sanitize(text), want) << ::testing::PrintToString(text);
+    ASSERT_EQ(Sanitize(text, 1), want) << "in halves: " << ::testing::PrintToString(text);
   }
 }
 
@@ -406,21 +408,10 @@ TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereverAFormFallsInALongText) {
   }
 }
 
-// What lies between the line feeds at either end of a text, each run of line feeds in it made one.
-std::string BetweenLineFeeds(const std::string& text) {
-  const std::size_t first = text.find_first_not_of('\n');
-  if (first == std::string::npos) return "";
-  std::string out = text.substr(first, text.find_last_not_of('\n') + 1 - first);
-  out.erase(std::unique(out.begin(), out.end(), [](char a, char b) { return a == '\n' && b == '\n'; }),
-            out.end());
-  return out;
-}
-
 TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereALongTextIsSplitInHalves) {
-  // A text of kSurveyInHalvesFrom bytes or more is surveyed in two halves that meet at its
-  // middle: each form across the middle, after occurrences that leave their rules unsettled in
-  // the first half, and after a string never closed there (no match of its rule can follow). Line feeds fill
-  // the rest; they end every form, and the former masker reads the same text with each run of them made one.
+  // A long text is surveyed in two halves that meet at its middle (here from 1 byte on): each form
+  // across the middle, after occurrences that leave their rules unsettled in the first half, and
+  // after a string never closed there (no match of its rule can follow).
   const std::vector<std::string> forms = {
       "Authorization: a\r\n",     "X-Auth-Token: b", "password=c",         "\"access_token\":\"d\"",
       "\"refresh_token\": \"e\"", "\"token\":\"f\"", "\"password\":\"g\"", "\"auth_password\":\"h\"",
@@ -428,16 +419,15 @@ TEST(SanitizeTest, AgreesWithTheFormerMaskerWhereALongTextIsSplitInHalves) {
   const std::vector<std::string> openings = {"x Authorization: no\n\"token\": 5 https://host/",
                                              "{\"token\":\"open"};
   // An odd middle, so that the first half's last block of sixteen runs past it.
-  const std::size_t size = kSurveyInHalvesFrom + 18;
+  const std::size_t size = 122;
   const std::size_t middle = size / 2;
   for (const auto& opening : openings) {
     for (const auto& form : forms) {
-      const std::string want = BetweenLineFeeds(testing::OracleSanitize(opening + "\n" + form + "\n"));
       for (std::size_t at = middle - form.size() - 1; at <= middle + 1; ++at) {
         std::string text(size, '\n');
-        text.replace(middle - 200, opening.size(), opening);
+        text.replace(2, opening.size(), opening);
         text.replace(at, form.size(), form);
-        ASSERT_EQ(BetweenLineFeeds(Sanitize(text)), want) << opening << " / " << form << " at " << at;
+        ASSERT_EQ(Sanitize(text, 1), testing::OracleSanitize(text)) << ::testing::PrintToString(text);
       }
     }
   }
