@@ -305,18 +305,22 @@ TEST_F(ClientTest, ATargetThatFailsEndsTheBody) {
   }
 }
 
+// A transport that hands on the start of a body in pieces as a transport does, whatever Take
+// says, and then finds the connection broken.
+struct BreaksAfter final : http::Transport {
+  explicit BreaksAfter(std::string sent) : sent_(std::move(sent)) {}
+  errors::Expected<http::HttpResponse> RoundTrip(http::HttpRequest& request) override {
+    for (std::size_t at = 0; request.success_body != nullptr && at < sent_.size(); at += 16 * 1024)
+      request.success_body->Take(std::string_view(sent_).substr(at, 16 * 1024));
+    return errors::Fail(errors::Kind::kTransport, "Get \"https://console.example/x\": the connection broke");
+  }
+  std::string sent_;
+};
+
 // An exchange that fails once the body has begun to arrive leaves the record as if nothing had
 // come: the decoder is discarded.
 TEST_F(ClientTest, AFailureAfterTheBodyBeganDiscardsTheRecord) {
-  // Half a body, then the connection breaks.
-  struct Breaking final : http::Transport {
-    errors::Expected<http::HttpResponse> RoundTrip(http::HttpRequest& request) override {
-      if (request.success_body != nullptr) request.success_body->Take(R"({"a": [1, )");
-      return errors::Fail(errors::Kind::kTransport,
-                          "Get \"https://console.example/x\": the connection broke");
-    }
-  };
-  Client client{std::make_unique<http::HttpClient>(std::make_unique<Breaking>()), {}};
+  Client client{std::make_unique<http::HttpClient>(std::make_unique<BreaksAfter>(R"({"a": [1, )")), {}};
   Request request = NewRequest("GET", "https://console.example/x");
   Events events;
   Outcome result = client.Do(request, Logging(events));
@@ -336,18 +340,7 @@ TEST_F(ClientTest, ABodyThatBrokeBeforeTheConnectionDidFailsWithTheReadersError)
   const std::size_t broken_at = body.size();
   body += "x,";
   while (body.size() < broken_at + 20000) body += "1,";
-  struct BrokenThenBreaking final : http::Transport {
-    explicit BrokenThenBreaking(std::string body) : body_(std::move(body)) {}
-    errors::Expected<http::HttpResponse> RoundTrip(http::HttpRequest& request) override {
-      // Pieces as a transport hands them on, whatever Take says, until the connection breaks.
-      for (std::size_t at = 0; at < body_.size(); at += 16 * 1024)
-        request.success_body->Take(std::string_view(body_).substr(at, 16 * 1024));
-      return errors::Fail(errors::Kind::kTransport,
-                          "Get \"https://console.example/x\": the connection broke");
-    }
-    std::string body_;
-  };
-  Client client{std::make_unique<http::HttpClient>(std::make_unique<BrokenThenBreaking>(body)), {}};
+  Client client{std::make_unique<http::HttpClient>(std::make_unique<BreaksAfter>(body)), {}};
   Request request = NewRequest("GET", "https://console.example/x");
   Events events;
   Outcome result = client.Do(request, Logging(events));
