@@ -229,6 +229,18 @@ TEST_F(ServiceOfferingsTest, ALongListIsListedWholeAndOneCutShortFails) {
   EXPECT_TRUE(std::is_sorted(generated.begin(), generated.end()));
   EXPECT_TRUE(r.out.ends_with("\n\n")) << r.out.substr(r.out.size() - 200);
 
+  // Traced to a file: the same table, and the whole answer in the trace, up to its last offering
+  // and the line feed after it (a record this large is written while the table is printed).
+  const std::string trace_file = (home_ / "trace.log").string();
+  const auto traced = RunCatalog({"service-offerings"}, {{"ORRIVAN_TRACE", trace_file}});
+  EXPECT_EQ(traced.status, 0);
+  EXPECT_EQ(traced.out, r.out);
+  const std::string trace = ReadFile(trace_file);
+  EXPECT_GT(trace.size(), std::size_t{1} << 20);
+  EXPECT_NE(trace.find("bench-service-05000"), std::string::npos);
+  EXPECT_TRUE(trace.ends_with("]}\n")) << trace.substr(trace.size() - 200);
+  EXPECT_EQ(trace.find(service_->access_token()), std::string::npos);
+
   service_->SetFault(tools::Fault{tools::FaultKind::kCut});
   const auto cut = RunCatalog({"service-offerings"});
   EXPECT_EQ(cut.status, 1);

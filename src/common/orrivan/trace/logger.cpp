@@ -1,15 +1,27 @@
 #include "common/orrivan/trace/logger.h"
 
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "common/helpers/ascii.h"
 
 namespace offerdesk::common::trace {
 
+LoggerImpl::~LoggerImpl() {
+  std::lock_guard lock(mu_);
+  WaitBehind();
+}
+
+void LoggerImpl::WaitBehind() {
+  if (behind_.joinable()) behind_.join();
+}
+
 void LoggerImpl::Output(std::string_view record) {
   if (!record.empty() && record.back() == '\n') {
     // Written as it is: a record of a large body is not copied again.
     std::lock_guard lock(mu_);
+    WaitBehind();
     c_->Write(record);
     return;
   }
@@ -18,7 +30,29 @@ void LoggerImpl::Output(std::string_view record) {
   line.append(record);
   line.push_back('\n');
   std::lock_guard lock(mu_);
+  WaitBehind();
   c_->Write(line);
+}
+
+void LoggerImpl::HandOver(std::string record, std::size_t from) {
+  from = std::min(from, record.size());
+  if (!writes_behind_ || record.size() - from < kWriteBehindFrom) {
+    Output(std::string_view(record).substr(from));
+    return;
+  }
+  if (record.back() != '\n') record.push_back('\n');
+  // Shared so that the text outlives a thread that cannot be started; the thread holds the last
+  // reference once it runs, and lets the text go as soon as it is written.
+  auto text = std::make_shared<const std::string>(std::move(record));
+  std::lock_guard lock(mu_);
+  WaitBehind();
+  // While the thread runs it is the only writer: every other write waits for it under mu_.
+  try {
+    behind_ = std::thread(
+        [writer = c_.get(), text, from]() noexcept { writer->Write(std::string_view(*text).substr(from)); });
+  } catch (const std::system_error&) {
+    c_->Write(std::string_view(*text).substr(from));
+  }
 }
 
 std::unique_ptr<Printer> NewLogger(std::string_view value) {
@@ -29,7 +63,7 @@ std::unique_ptr<Printer> NewLogger(std::string_view value) {
 
 std::unique_ptr<Printer> NewFileLogger(const std::string& path) {
   auto file = OpenAppendWriter(path);
-  if (file) return std::make_unique<LoggerImpl>(std::move(*file));
+  if (file) return std::make_unique<LoggerImpl>(std::move(*file), /*writes_behind=*/true);
   auto logger = std::make_unique<LoggerImpl>(NewStandardErrorWriter());
   logger->Printf("An error occurred when creating log file '{}':\n{}\n\n", path, file.error());
   return logger;

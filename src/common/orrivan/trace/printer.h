@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -78,6 +80,11 @@ class Printer {
   virtual bool Enabled() const = 0;
   // Writes one finished record.
   virtual void Output(std::string_view record) = 0;
+  // Writes one finished record, the part of `record` from `from` on, handing the text over: a
+  // logger may keep it and write it while the caller goes on.
+  virtual void HandOver(std::string record, std::size_t from) {
+    Output(std::string_view(record).substr(std::min(from, record.size())));
+  }
 };
 
 // The logger in place while tracing is off: it writes nothing.

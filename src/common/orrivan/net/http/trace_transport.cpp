@@ -89,9 +89,13 @@ class ResponseRecord final : public BodySink {
     return true;
   }
 
-  // The whole record of `response`, headed by `heading`, with the line feed after it; it lasts
-  // as long as this.
-  std::string_view Finish(const HttpResponse& response, std::string_view heading) {
+  // The whole record of `response`, headed by `heading`, with the line feed after it: the text
+  // from `from` on, handed over for the logger to keep while it writes.
+  struct Finished {
+    std::string text;
+    std::size_t from;
+  };
+  Finished Finish(const HttpResponse& response, std::string_view heading) && {
     // A body that did not pass here (an error answer's, or one the transport kept) is added now.
     if (!begun_) {
       text_ = Room();
@@ -107,7 +111,7 @@ class ResponseRecord final : public BodySink {
       text_.replace(0, kHeadingRoom, heading);
     }
     text_.push_back('\n');
-    return std::string_view(text_).substr(at);
+    return {std::move(text_), at};
   }
 
  private:
@@ -199,7 +203,8 @@ errors::Expected<HttpResponse> TraceLoggingTransport::RoundTrip(HttpRequest& req
   const std::string heading =
       fmt::format("\n{} [{}] {} {:.0f}ms\n", terminal::HeaderColor("RESPONSE:"), FormatTimestamp(end_wall),
                   terminal::HeaderColor("Elapsed:"), elapsed_ms);
-  logger.Output(record.Finish(*response, heading));
+  auto [text, from] = std::move(record).Finish(*response, heading);
+  logger.HandOver(std::move(text), from);
   return response;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
@@ -215,7 +216,15 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&logger, t] {
       const std::string body(8000, static_cast<char>('a' + t));
-      for (int i = 0; i < kRecords; ++i) logger->Printf("{}:{}", t, body);
+      const std::string large(kWriteBehindFrom, static_cast<char>('a' + t));
+      for (int i = 0; i < kRecords; ++i) {
+        // Now and then a record large enough to be written behind.
+        if (i % 50 == 0) {
+          logger->HandOver(fmt::format("{}:{}", t, large), 0);
+        } else {
+          logger->Printf("{}:{}", t, body);
+        }
+      }
     });
   }
   for (auto& thread : threads) thread.join();
@@ -225,12 +234,37 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
   std::string line;
   int count = 0;
   while (std::getline(lines, line)) {
-    ASSERT_EQ(line.size(), 2u + 8000u);
+    ASSERT_TRUE(line.size() == 2u + 8000u || line.size() == 2u + kWriteBehindFrom) << line.size();
     const char owner = line[0];
     EXPECT_EQ(line.find_first_not_of(static_cast<char>('a' + (owner - '0')), 2), std::string::npos);
     ++count;
   }
   EXPECT_EQ(count, kThreads * kRecords);
+}
+
+// A record handed over is written from where it is told, with a line feed after it, in its place
+// among the records before and after it, whether the logger writes it in turn (a stream, and a
+// file's short record) or behind (a file's large one).
+TEST(LoggerTest, HandedOverRecordsKeepTheirPlace) {
+  const std::string heading(40, ' ');
+  const std::string large = std::string(kWriteBehindFrom, 'L') + "end";
+  const std::string want = "first\n" + large + "\nshort\n" + large + "\nlast\n";
+  const auto write = [&](Printer& logger) {
+    logger.Print("first");
+    logger.HandOver(heading + large, heading.size());
+    logger.HandOver(heading + "short\n", heading.size());
+    logger.HandOver(large + "\n", 0);
+    logger.Print("last");
+  };
+
+  std::ostringstream out;
+  write(*NewStreamLogger(out));
+  EXPECT_EQ(out.str(), want) << "a stream";
+
+  TempDir dir;
+  const auto path = dir / "trace.log";
+  write(*NewFileLogger(path.string()));
+  EXPECT_EQ(ReadFile(path), want) << "a file, once its logger is gone";
 }
 
 TEST(LoggerTest, ProcessWideLoggerStartsSilentAndCanBeReplaced) {
