@@ -1,7 +1,6 @@
 #include "common/orrivan/trace/logger.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "common/helpers/ascii.h"
@@ -15,6 +14,9 @@ LoggerImpl::~LoggerImpl() {
 
 void LoggerImpl::WaitBehind() {
   if (behind_.joinable()) behind_.join();
+  // Made on the thread that handed the record over; a broken pipe it held back ends the process
+  // now, with the record whole in the file.
+  pipe_held_.reset();
 }
 
 void LoggerImpl::Output(std::string_view record) {
@@ -36,22 +38,27 @@ void LoggerImpl::Output(std::string_view record) {
 
 void LoggerImpl::HandOver(std::string record, std::size_t from) {
   from = std::min(from, record.size());
-  if (!writes_behind_ || record.size() - from < kWriteBehindFrom) {
+  if (!c_->MayWriteBehind() || record.size() - from < kWriteBehindFrom) {
     Output(std::string_view(record).substr(from));
     return;
   }
   if (record.back() != '\n') record.push_back('\n');
-  // Shared so that the text outlives a thread that cannot be started; the thread holds the last
-  // reference once it runs, and lets the text go as soon as it is written.
-  auto text = std::make_shared<const std::string>(std::move(record));
   std::lock_guard lock(mu_);
   WaitBehind();
-  // While the thread runs it is the only writer: every other write waits for it under mu_.
+  behind_record_ = std::move(record);
+  behind_from_ = from;
+  pipe_held_.emplace();
+  // While the thread runs it is the only writer: every other write waits for it under mu_. It
+  // lets the record go once written, on its own time.
   try {
-    behind_ = std::thread(
-        [writer = c_.get(), text, from]() noexcept { writer->Write(std::string_view(*text).substr(from)); });
-  } catch (const std::system_error&) {
-    c_->Write(std::string_view(*text).substr(from));
+    behind_ = std::thread([this]() noexcept {
+      c_->Write(std::string_view(behind_record_).substr(behind_from_));
+      behind_record_ = std::string();
+    });
+  } catch (...) {
+    c_->Write(std::string_view(behind_record_).substr(behind_from_));
+    behind_record_ = std::string();
+    pipe_held_.reset();
   }
 }
 
@@ -63,7 +70,7 @@ std::unique_ptr<Printer> NewLogger(std::string_view value) {
 
 std::unique_ptr<Printer> NewFileLogger(const std::string& path) {
   auto file = OpenAppendWriter(path);
-  if (file) return std::make_unique<LoggerImpl>(std::move(*file), /*writes_behind=*/true);
+  if (file) return std::make_unique<LoggerImpl>(std::move(*file));
   auto logger = std::make_unique<LoggerImpl>(NewStandardErrorWriter());
   logger->Printf("An error occurred when creating log file '{}':\n{}\n\n", path, file.error());
   return logger;

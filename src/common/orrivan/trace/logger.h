@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "common/helpers/pipe_signal.h"
 #include "common/orrivan/trace/printer.h"
 #include "common/orrivan/trace/record_writer.h"
 
@@ -20,15 +22,15 @@ inline constexpr std::string_view kTraceEnvironmentVariable = "ORRIVAN_TRACE";
 // time stamp, and records from different threads never interleave. It owns its writer: a trace
 // file is closed when the logger goes.
 //
-// A logger that writes behind (a trace file's) writes a record of kWriteBehindFrom bytes or more
-// that is handed over to it on a thread of its own, while the caller goes on: the tens of
-// megabytes of a large answer's record reach the file while the command prints its table. The
-// next record, and the logger's end, wait for it. A terminal's logger writes every record in
-// turn, in its place among the rest of the output.
+// A record of kWriteBehindFrom bytes or more that is handed over (HandOver) to a writer that may
+// write behind (a regular file) is written on a thread of the logger's own while the caller goes
+// on: the tens of megabytes of a large answer's record reach the file while the command prints
+// its table. The next record, and the logger's end, wait for it. Meanwhile a broken pipe does not
+// end the process on the thread that handed the record over (helpers::PipeSignalHold): it ends
+// once the record is written, so that a trace file is never left with a record cut short.
 class LoggerImpl : public Printer {
  public:
-  explicit LoggerImpl(std::unique_ptr<RecordWriter> c, bool writes_behind = false)
-      : c_(std::move(c)), writes_behind_(writes_behind) {}
+  explicit LoggerImpl(std::unique_ptr<RecordWriter> c) : c_(std::move(c)) {}
   ~LoggerImpl() override;
   LoggerImpl(const LoggerImpl&) = delete;
   LoggerImpl& operator=(const LoggerImpl&) = delete;
@@ -43,12 +45,16 @@ class LoggerImpl : public Printer {
 
   std::mutex mu_;
   std::unique_ptr<RecordWriter> c_;
-  const bool writes_behind_;
+  // The record being written behind, and where its text starts; only the thread writing it
+  // touches them until it is joined.
   std::thread behind_;
+  std::string behind_record_;
+  std::size_t behind_from_ = 0;
+  std::optional<helpers::PipeSignalHold> pipe_held_;
 };
 
-// The size from which a logger that writes behind does so: below it a thread costs more than
-// the write.
+// The size from which a record is written behind: below it a thread costs more than the write
+// (the size from which a pass over a text is split in halves, helpers::kSideBySideFrom, too).
 inline constexpr std::size_t kWriteBehindFrom = std::size_t{1} << 20;
 
 // The logger for a trace setting: "" and "false" (any case) switch tracing off, "true" (any
@@ -56,8 +62,9 @@ inline constexpr std::size_t kWriteBehindFrom = std::size_t{1} << 20;
 // used with its case intact.
 std::unique_ptr<Printer> NewLogger(std::string_view value);
 
-// A logger appending to the file at `path`. When the file cannot be opened or created the
-// reason is printed on standard error and the returned logger traces there instead.
+// A logger appending to the file at `path` (a large record written behind when it is a regular
+// file). When the file cannot be opened or created the reason is printed on standard error and
+// the returned logger traces there instead.
 std::unique_ptr<Printer> NewFileLogger(const std::string& path);
 
 // A logger over a borrowed stream.

@@ -81,7 +81,7 @@ class Printer {
   // Writes one finished record.
   virtual void Output(std::string_view record) = 0;
   // Writes one finished record, the part of `record` from `from` on, handing the text over: a
-  // logger may keep it and write it while the caller goes on.
+  // logger may keep it and write it while the caller goes on; records after it still come after.
   virtual void HandOver(std::string record, std::size_t from) {
     Output(std::string_view(record).substr(std::min(from, record.size())));
   }

@@ -8,9 +8,13 @@ class StreamWriter : public RecordWriter {
  public:
   explicit StreamWriter(std::ostream& out) : out_(out) {}
 
-  void Write(std::string_view record) override {
-    out_.write(record.data(), static_cast<std::streamsize>(record.size()));
-    out_.flush();
+  void Write(std::string_view record) noexcept override {
+    // A stream that throws (its exceptions switched on, or no memory to grow) loses the record.
+    try {
+      out_.write(record.data(), static_cast<std::streamsize>(record.size()));
+      out_.flush();
+    } catch (...) {
+    }
   }
 
  private:

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,14 @@ class FdWriter : public RecordWriter {
   // Writes to a descriptor of the process's (standard error), which stays open.
   explicit FdWriter(int fd) : fd_(fd) {}
   // Writes to a file of its own, closed with the writer.
-  explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {}
+  explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {
+    struct stat st {};
+    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  }
 
-  void Write(std::string_view record) override {
+  bool MayWriteBehind() const noexcept override { return regular_; }
+
+  void Write(std::string_view record) noexcept override {
     const char* p = record.data();
     std::size_t left = record.size();
     while (left > 0 && fd_ >= 0) {
@@ -35,6 +41,7 @@ class FdWriter : public RecordWriter {
  private:
   int fd_;
   helpers::UniqueFd file_;
+  bool regular_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <optional>
@@ -21,9 +22,14 @@ class FdWriter : public RecordWriter {
   // Writes to a descriptor of the process's (standard error), which stays open.
   explicit FdWriter(int fd) : fd_(fd) {}
   // Writes to a file of its own, closed with the writer.
-  explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {}
+  explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    regular_ = handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+  }
 
-  void Write(std::string_view record) override {
+  bool MayWriteBehind() const noexcept override { return regular_; }
+
+  void Write(std::string_view record) noexcept override {
     const char* p = record.data();
     std::size_t left = record.size();
     while (left > 0 && fd_ >= 0) {
@@ -38,6 +44,7 @@ class FdWriter : public RecordWriter {
  private:
   int fd_;
   helpers::UniqueFd file_;
+  bool regular_ = false;
 };
 
 }  // namespace

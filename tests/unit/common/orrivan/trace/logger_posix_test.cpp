@@ -242,29 +242,23 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
   EXPECT_EQ(count, kThreads * kRecords);
 }
 
-// A record handed over is written from where it is told, with a line feed after it, in its place
-// among the records before and after it, whether the logger writes it in turn (a stream, and a
-// file's short record) or behind (a file's large one).
-TEST(LoggerTest, HandedOverRecordsKeepTheirPlace) {
-  const std::string heading(40, ' ');
-  const std::string large = std::string(kWriteBehindFrom, 'L') + "end";
-  const std::string want = "first\n" + large + "\nshort\n" + large + "\nlast\n";
-  const auto write = [&](Printer& logger) {
-    logger.Print("first");
-    logger.HandOver(heading + large, heading.size());
-    logger.HandOver(heading + "short\n", heading.size());
-    logger.HandOver(large + "\n", 0);
-    logger.Print("last");
-  };
-
-  std::ostringstream out;
-  write(*NewStreamLogger(out));
-  EXPECT_EQ(out.str(), want) << "a stream";
-
+// Only a regular file is written behind: a terminal, a pipe or a device gets each record in its
+// place among the command's output.
+TEST(LoggerTest, OnlyARegularFileIsWrittenBehind) {
   TempDir dir;
-  const auto path = dir / "trace.log";
-  write(*NewFileLogger(path.string()));
-  EXPECT_EQ(ReadFile(path), want) << "a file, once its logger is gone";
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool behind;
+  };
+  for (const Case& c :
+       {Case{(dir / "trace.log").string(), true}, Case{"/dev/null", false}, Case{fifo.string(), false}}) {
+    auto writer = OpenAppendWriter(c.path);
+    ASSERT_TRUE(writer) << c.path;
+    EXPECT_EQ((*writer)->MayWriteBehind(), c.behind) << c.path;
+  }
+  EXPECT_FALSE(NewStandardErrorWriter()->MayWriteBehind());
 }
 
 TEST(LoggerTest, ProcessWideLoggerStartsSilentAndCanBeReplaced) {
