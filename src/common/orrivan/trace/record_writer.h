@@ -28,8 +28,8 @@ std::unique_ptr<RecordWriter> NewStandardErrorWriter();
 
 // A file opened for reading and writing, every write appended at its end, created with
 // permission bits 0666 (before the creation mask) when missing, never truncated; written behind
-// when it is a regular file. The error
-// reads as the host reports it, for example "open /x/trace.log: no such file or directory".
+// when it is a regular file. The error reads as the host reports it, for example
+// "open /x/trace.log: no such file or directory".
 errors::Expected<std::unique_ptr<RecordWriter>> OpenAppendWriter(const std::string& path);
 
 // A borrowed stream (tests, in-process consumers), flushed after every record.
