@@ -130,8 +130,10 @@ struct Frame {
   // read). A record: the members seen so far, by ordinal.
   MemberSlot member;
   std::uint64_t seen = 0;
-  // A list: the index of its next element. A record: the member its next key most likely names.
-  std::size_t next = 0;
+  // A list: the elements begun so far (the one being read is elements - 1).
+  std::size_t elements = 0;
+  // A record: the ordinal of the member its next key most likely names, looked at first.
+  std::size_t member_hint = 0;
   // What was wrong inside: at most one per member, and only the first element's in a list. Empty
   // while all is well.
   std::vector<Fault> faults;
@@ -242,12 +244,12 @@ class StreamReader final : public StreamDecoder {
     if (skip_ > 0) return true;
     Frame& record = Top();
     if (record.map) return MapKey(record, key), true;
-    const std::size_t ordinal = Members::Find(record.members, key, record.next);
+    const std::size_t ordinal = Members::Find(record.members, key, record.member_hint);
     if (ordinal == record.members.size()) {
       record.member = MemberSlot{};
       return true;
     }
-    record.next = ordinal + 1;
+    record.member_hint = ordinal + 1;
     const Member& found = record.members[ordinal];
     void* const field = static_cast<char*>(record.slot.target) + found.offset;
     // Filled in place, field by field: this runs for every key of a long list.
@@ -313,12 +315,12 @@ class StreamReader final : public StreamDecoder {
  private:
   Frame& Top() { return frames_[depth_ - 1]; }
 
-  // Where the value of the event now read goes; an element takes the list's next index.
+  // Where the value of the event now read goes; an element is counted in its list.
   [[gnu::always_inline]] Place Next() {
     if (depth_ == 0) return Place{root_.shape, root_.target, nullptr};
     Frame& top = Top();
     if (top.object) return Place{top.member.slot.shape, top.member.slot.target};
-    ++top.next;
+    ++top.elements;
     return Place{top.slot.shape->element, nullptr, &top};
   }
 
@@ -376,13 +378,14 @@ class StreamReader final : public StreamDecoder {
     frame.step = Frame::Step::kNone;
     frame.member = MemberSlot{};
     frame.seen = 0;
-    frame.next = 0;
+    frame.elements = 0;
+    frame.member_hint = 0;
     frame.faults.clear();
     if (depth_ != 0) {
       const Frame& parent = frames_[depth_ - 1];
       if (place.list != nullptr) {
         frame.step = Frame::Step::kIndex;
-        frame.index = parent.next - 1;
+        frame.index = parent.elements - 1;
       } else {
         frame.step = Frame::Step::kKey;
         frame.key = parent.member.key;
@@ -443,7 +446,7 @@ class StreamReader final : public StreamDecoder {
     if (depth_ != 0) {
       const Frame& top = Top();
       if (place.list != nullptr) {
-        element_index = top.next - 1;
+        element_index = top.elements - 1;
         AppendPointerStep(pointer, element_index);
       } else {
         key = top.member.key;
