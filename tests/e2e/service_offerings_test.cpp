@@ -236,7 +236,9 @@ TEST_F(ServiceOfferingsTest, ALongListIsListedWholeAndOneCutShortFails) {
   EXPECT_EQ(traced.status, 0);
   EXPECT_EQ(traced.out, r.out);
   const std::string trace = ReadFile(trace_file);
-  EXPECT_GT(trace.size() - trace.rfind("RESPONSE:"), std::size_t{1} << 20) << "the record is written behind";
+  const std::size_t response = trace.rfind("RESPONSE:");
+  ASSERT_NE(response, std::string::npos) << trace.substr(0, 2000);
+  EXPECT_GT(trace.size() - response, std::size_t{1} << 20) << "a record large enough to be written behind";
   EXPECT_NE(trace.find("bench-service-05000"), std::string::npos);
   EXPECT_TRUE(trace.ends_with("]}\n")) << trace.substr(trace.size() - 200);
   EXPECT_EQ(trace.find(service_->access_token()), std::string::npos);

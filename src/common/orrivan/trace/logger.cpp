@@ -14,9 +14,9 @@ LoggerImpl::~LoggerImpl() {
 
 void LoggerImpl::WaitBehind() {
   if (behind_.joinable()) behind_.join();
-  // Made on the thread that handed the record over; a broken pipe it held back ends the process
-  // now, with the record whole in the file.
-  pipe_held_.reset();
+  // The hold is the owner's: a broken pipe it held back is delivered now, with the record whole in
+  // the file. Another thread leaves it for the owner's next record or the logger's end.
+  if (std::this_thread::get_id() == owner_) pipe_held_.reset();
 }
 
 void LoggerImpl::Output(std::string_view record) {
@@ -38,7 +38,8 @@ void LoggerImpl::Output(std::string_view record) {
 
 void LoggerImpl::HandOver(std::string record, std::size_t from) {
   from = std::min(from, record.size());
-  if (!c_->MayWriteBehind() || record.size() - from < kWriteBehindFrom) {
+  if (!c_->MayWriteBehind() || record.size() - from < kWriteBehindFrom ||
+      std::this_thread::get_id() != owner_) {
     Output(std::string_view(record).substr(from));
     return;
   }

@@ -25,9 +25,11 @@ inline constexpr std::string_view kTraceEnvironmentVariable = "ORRIVAN_TRACE";
 // A record of kWriteBehindFrom bytes or more that is handed over (HandOver) to a writer that may
 // write behind (a regular file) is written on a thread of the logger's own while the caller goes
 // on: the tens of megabytes of a large answer's record reach the file while the command prints
-// its table. The next record, and the logger's end, wait for it. Meanwhile a broken pipe does not
-// end the process on the thread that handed the record over (helpers::PipeSignalHold): it ends
-// once the record is written, so that a trace file is never left with a record cut short.
+// its table. The next record, and the logger's end, wait for it. Only records handed over on the
+// thread that made the logger are written behind. Meanwhile a broken pipe does not end the
+// process on that thread (helpers::PipeSignalHold): its signal is delivered when the next record
+// or the logger's end has waited for the record, so that a trace file is never left with a
+// record cut short.
 class LoggerImpl : public Printer {
  public:
   explicit LoggerImpl(std::unique_ptr<RecordWriter> c) : c_(std::move(c)) {}
@@ -45,6 +47,9 @@ class LoggerImpl : public Printer {
 
   std::mutex mu_;
   std::unique_ptr<RecordWriter> c_;
+  // The thread that made the logger: the only one whose records are written behind, and the one
+  // whose broken-pipe signal is held meanwhile.
+  const std::thread::id owner_ = std::this_thread::get_id();
   // The record being written behind, and where its text starts; only the thread writing it
   // touches them until it is joined.
   std::thread behind_;

@@ -16,9 +16,10 @@ class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
   virtual void Write(std::string_view record) noexcept = 0;
-  // True for a regular file, where a record shows beside nothing else the command writes, so
-  // that it may be written while the command goes on. A terminal, a pipe or a device (standard
-  // error, /dev/tty, a FIFO, CON) gets each record in its place among the command's output.
+  // True for a regular file that is not where standard output or error go: a record there shows
+  // beside nothing else the command writes, so it may be written while the command goes on. A
+  // terminal, a pipe, a device (standard error, /dev/tty, a FIFO, CON) or the file the output is
+  // sent to gets each record in its place among the command's output.
   virtual bool MayWriteBehind() const noexcept { return false; }
 };
 

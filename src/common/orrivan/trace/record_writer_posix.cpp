@@ -20,7 +20,14 @@ class FdWriter : public RecordWriter {
   // Writes to a file of its own, closed with the writer.
   explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {
     struct stat st {};
-    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // The file standard output or error is sent to (`>> out.log` with the trace in out.log too)
+    // gets each record in its place among the command's output.
+    for (const int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+      struct stat other {};
+      if (::fstat(standard, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) return;
+    }
+    regular_ = true;
   }
 
   bool MayWriteBehind() const noexcept override { return regular_; }

@@ -24,7 +24,25 @@ class FdWriter : public RecordWriter {
   // Writes to a file of its own, closed with the writer.
   explicit FdWriter(helpers::UniqueFd file) : fd_(file.Get()), file_(std::move(file)) {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
-    regular_ = handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+    BY_HANDLE_FILE_INFORMATION mine{};
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &mine)) {
+      return;
+    }
+    // The file standard output or error is sent to (`>> out.log` with the trace in out.log too)
+    // gets each record in its place among the command's output.
+    for (const DWORD standard : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+      const HANDLE other_handle = ::GetStdHandle(standard);
+      BY_HANDLE_FILE_INFORMATION other{};
+      if (other_handle != nullptr && other_handle != INVALID_HANDLE_VALUE &&
+          ::GetFileType(other_handle) == FILE_TYPE_DISK &&
+          ::GetFileInformationByHandle(other_handle, &other) &&
+          other.dwVolumeSerialNumber == mine.dwVolumeSerialNumber &&
+          other.nFileIndexHigh == mine.nFileIndexHigh && other.nFileIndexLow == mine.nFileIndexLow) {
+        return;
+      }
+    }
+    regular_ = true;
   }
 
   bool MayWriteBehind() const noexcept override { return regular_; }

@@ -20,6 +20,11 @@ std::pair<int, std::string> InChild(Child child) {
   int report[2];
   if (::pipe(report) != 0) return {-1, "pipe"};
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return {-1, "fork"};
+  }
   if (pid == 0) {
     ::close(report[0]);
     ::signal(SIGPIPE, SIG_DFL);

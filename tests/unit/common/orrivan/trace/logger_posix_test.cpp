@@ -1,6 +1,8 @@
 #include "common/orrivan/trace/logger.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,7 +260,43 @@ TEST(LoggerTest, OnlyARegularFileIsWrittenBehind) {
     ASSERT_TRUE(writer) << c.path;
     EXPECT_EQ((*writer)->MayWriteBehind(), c.behind) << c.path;
   }
-  EXPECT_FALSE(NewStandardErrorWriter()->MayWriteBehind());
+
+  // The file standard output is sent to, traced to as well.
+  const auto out = dir / "out.log";
+  WriteFile(out, "");
+  const int saved = ::dup(STDOUT_FILENO);
+  const int file = ::open(out.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDOUT_FILENO);
+  auto writer = OpenAppendWriter(out.string());
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(file);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE((*writer)->MayWriteBehind()) << "the file standard output goes to";
+}
+
+// Whether the broken-pipe signal is held on this thread.
+bool PipeSignalHeld() {
+  sigset_t mask;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, SIGPIPE) == 1;
+}
+
+// While a record is written behind, a broken pipe on the thread that handed it over is held
+// back, so that the process cannot end with the record cut; the next record lets it go.
+TEST(LoggerTest, ABrokenPipeIsHeldBackWhileARecordIsWrittenBehind) {
+  ASSERT_FALSE(PipeSignalHeld());
+  TempDir dir;
+  const auto path = dir / "trace.log";
+  auto logger = NewFileLogger(path.string());
+  logger->HandOver(std::string(kWriteBehindFrom, 'L'), 0);
+  EXPECT_TRUE(PipeSignalHeld());
+  logger->Print("next");
+  EXPECT_FALSE(PipeSignalHeld());
+  logger.reset();
+  EXPECT_EQ(ReadFile(path), std::string(kWriteBehindFrom, 'L') + "\nnext\n");
 }
 
 TEST(LoggerTest, ProcessWideLoggerStartsSilentAndCanBeReplaced) {

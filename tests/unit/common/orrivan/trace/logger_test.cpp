@@ -16,8 +16,8 @@ namespace offerdesk::common::trace {
 namespace {
 
 // A writer that notes each record and the thread that wrote it. A large record's write waits
-// (up to a bound) for another write to start, so that one that did not wait for it is caught
-// every time and not only when the threads happen to race.
+// (up to a bound, 100 ms) for another write to start, so that one that did not wait for it is
+// caught whenever it starts within that time, and not only when the threads happen to race.
 class NotingWriter : public RecordWriter {
  public:
   struct Written {
@@ -59,7 +59,8 @@ class NotingWriter : public RecordWriter {
 TEST(LoggerTest, HandedOverRecordsKeepTheirPlace) {
   const std::string heading(40, ' ');
   const std::string large = std::string(kWriteBehindFrom, 'L') + "end";
-  const std::vector<std::string> want = {"first\n", large + "\n", "short\n", large + "\n", "last\n"};
+  const std::vector<std::string> want = {"first\n", large + "\n", large + "\n",
+                                         "short\n", large + "\n", "last\n"};
 
   for (const bool behind : {true, false}) {
     SCOPED_TRACE(behind ? "a writer that may write behind" : "one that may not");
@@ -69,6 +70,7 @@ TEST(LoggerTest, HandedOverRecordsKeepTheirPlace) {
       LoggerImpl logger(std::move(owned));
       logger.Print("first");
       logger.HandOver(heading + large, heading.size());
+      logger.HandOver(large, 0);
       logger.HandOver(heading + "short\n", heading.size());
       logger.HandOver(large + "\n", 0);
       logger.Print("last");
@@ -82,6 +84,22 @@ TEST(LoggerTest, HandedOverRecordsKeepTheirPlace) {
       }
     }
   }
+}
+
+// Only the thread that made the logger has its records written behind: another thread's large
+// record is written on that thread, in turn.
+TEST(LoggerTest, AnotherThreadsRecordIsWrittenInTurn) {
+  auto owned = std::make_unique<NotingWriter>(true);
+  NotingWriter& writer = *owned;
+  LoggerImpl logger(std::move(owned));
+  std::thread::id other;
+  std::thread([&] {
+    other = std::this_thread::get_id();
+    logger.HandOver(std::string(kWriteBehindFrom, 'L'), 0);
+  }).join();
+  const auto written = writer.written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].thread, other);
 }
 
 }  // namespace
