@@ -6,10 +6,10 @@ namespace offerdesk::common::helpers {
 
 // While one lives, a write on the thread that made it to a pipe nobody reads any more fails
 // instead of ending the process; if such a write happened, its signal is delivered once the hold
-// goes (with the default action, the process ends then). It lets another thread finish a file the process
-// must not leave cut (a trace record written behind) while this one prints to a pipe that may close (`|
-// head`). It must go on the thread that made it; gone on another, it leaves the signal held there. Does
-// nothing where a broken pipe sends no signal (Windows).
+// goes (with the default action, the process ends then). It lets another thread finish a file
+// the process must not leave cut (a trace record written behind) while this one prints to a pipe
+// that may close (`| head`). It must go on the thread that made it; gone on another, it leaves
+// the signal held there. Does nothing where a broken pipe sends no signal (Windows).
 class PipeSignalHold {
  public:
   PipeSignalHold();
