@@ -218,9 +218,9 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&logger, t] {
       const std::string body(8000, static_cast<char>('a' + t));
+      // Now and then a large record, which another thread than the logger's maker writes in turn.
       const std::string large(kWriteBehindFrom, static_cast<char>('a' + t));
       for (int i = 0; i < kRecords; ++i) {
-        // Now and then a record large enough to be written behind.
         if (i % 50 == 0) {
           logger->HandOver(fmt::format("{}:{}", t, large), 0);
         } else {
@@ -229,6 +229,10 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
       }
     });
   }
+  // Meanwhile the thread that made the logger hands over large records, written behind.
+  constexpr int kBehind = 8;
+  const std::string large(kWriteBehindFrom, static_cast<char>('a' + kThreads));
+  for (int i = 0; i < kBehind; ++i) logger->HandOver(fmt::format("{}:{}", kThreads, large), 0);
   for (auto& thread : threads) thread.join();
   logger.reset();
 
@@ -241,7 +245,7 @@ TEST(LoggerTest, RecordsFromManyThreadsNeverInterleave) {
     EXPECT_EQ(line.find_first_not_of(static_cast<char>('a' + (owner - '0')), 2), std::string::npos);
     ++count;
   }
-  EXPECT_EQ(count, kThreads * kRecords);
+  EXPECT_EQ(count, kThreads * kRecords + kBehind);
 }
 
 // Only a regular file is written behind: a terminal, a pipe or a device gets each record in its
